@@ -1,0 +1,37 @@
+#include "test_hooks.h"
+
+namespace {
+struct FaultPlan {
+    int32_t nthCall = 0;
+    int32_t faultKind = HostkitFaultNone;
+    int16_t errorCode = 0;
+    int32_t calls = 0;
+};
+FaultPlan plans[2];
+int16_t memErrorCode = -108;
+
+FaultPlan* planFor(int32_t callKind) {
+    return callKind == HostkitCallKernel ? &plans[1] : &plans[0];
+}
+}  // namespace
+
+extern "C" void HostkitSetFault(int32_t callKind, int32_t nthCall, int32_t faultKind, int16_t errorCode) {
+    FaultPlan* plan = planFor(callKind);
+    plan->nthCall = nthCall;
+    plan->faultKind = faultKind;
+    plan->errorCode = errorCode;
+    plan->calls = 0;
+}
+
+extern "C" int32_t HostkitCallCount(int32_t callKind) { return planFor(callKind)->calls; }
+
+extern "C" void HostkitSetMemError(int16_t code) { memErrorCode = code; }
+
+CallFault nextCallFault(int32_t callKind) {
+    FaultPlan* plan = planFor(callKind);
+    ++plan->calls;
+    if (plan->nthCall == 0 || plan->calls != plan->nthCall) return CallFault{HostkitFaultNone, 0};
+    return CallFault{plan->faultKind, plan->errorCode};
+}
+
+int16_t currentMemError() { return memErrorCode; }

@@ -1,0 +1,4 @@
+// Placeholder until this handler is written.
+#include "../shell/handlers.h"
+
+void WriteContinue(ModuleState*) {}

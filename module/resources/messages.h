@@ -1,0 +1,14 @@
+// The module's message box and about box (USER32 on Windows).
+#pragma once
+
+#include "../shell/module_state.h"
+
+enum : int16_t {
+    StringAboutText = 16000,
+    StringGeometryChanged = 16001,
+    StringCaption = 20001,
+    DialogAbout = 16000,
+};
+
+void showMessage(ModuleState* state, int16_t stringId, uint8_t beep);
+void showAboutBox(const AboutBlock* block);

@@ -1,0 +1,40 @@
+// The one routine the host calls, once for every step of an operation.
+#include "dispatch.h"
+#include "handlers.h"
+#include "host_services.h"
+#include "result_codes.h"
+#include "../resources/messages.h"
+
+static ModuleState* stateOf(int32_t* dataSlot) {
+    return static_cast<ModuleState*>(handleBlock(reinterpret_cast<Handle>(*dataSlot)));
+}
+
+static void clearState(ModuleState* state) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(state);
+    for (uint32_t i = 0; i < sizeof(ModuleState); ++i) bytes[i] = 0;
+}
+
+extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut) {
+    if (*dataSlot == 0) {
+        if (selector == SelectorAbout) {
+            // No operation has begun: show the box and leave the host's result cell alone.
+            showAboutBox(reinterpret_cast<const AboutBlock*>(params));
+            return;
+        }
+        Handle handle = hostNewHandle(params, sizeof(ModuleState));
+        *dataSlot = reinterpret_cast<int32_t>(handle);
+        if (handle == nullptr) {
+            int16_t code = hostMemError();
+            // A host that reports no code would otherwise see success for a call that did nothing.
+            *resultOut = code != 0 ? code : static_cast<int16_t>(ErrNoMemory);
+            return;
+        }
+        clearState(stateOf(dataSlot));
+    }
+    dispatchSelector(selector, params, stateOf(dataSlot), resultOut);
+    if (*resultOut == ResultGeometryChanged) showMessage(stateOf(dataSlot), StringGeometryChanged, 0);
+}
+
+void About(ModuleState* state) {
+    showAboutBox(reinterpret_cast<const AboutBlock*>(state->params));
+}
