@@ -1,0 +1,107 @@
+// The entry point and the dispatcher: state creation, refused selectors, and
+// what survives between calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/result_codes.h"
+#include "test_host.h"
+
+namespace {
+
+std::vector<uint8_t> blockBytes(host::Host& h) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&h.params());
+    return std::vector<uint8_t>(p, p + sizeof(HostParams));
+}
+
+bool stateIsZeroBeyondParams(const ModuleState* s) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(s);
+    for (size_t i = offsetof(ModuleState, bufferId); i < sizeof(ModuleState); ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+TEST(EntryPoint, AboutWithoutStateCreatesNothingAndLeavesTheResultCell) {
+    host::Host h(testModule());
+    EXPECT_EQ(h.callRaw(host::SelAbout, &h.params(), 7), 7);
+    EXPECT_EQ(h.dataSlot(), 0);
+    EXPECT_TRUE(h.log.newHandles.empty());
+}
+
+TEST(EntryPoint, AboutWithStateAnswersZero) {
+    host::Host h(testModule());
+    ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);
+    EXPECT_EQ(h.about(), 0);
+}
+
+TEST(EntryPoint, RefusedSelectorsStillCreateAZeroedState) {
+    for (int32_t selector : {17, -1, -32768, 0x7FFF}) {
+        SCOPED_TRACE(selector);
+        host::Host h(testModule());
+        EXPECT_EQ(h.call(selector), ErrBadParameters);
+        ASSERT_NE(h.state(), nullptr);
+        EXPECT_EQ(h.log.newHandles, std::vector<int32_t>{40});
+        EXPECT_EQ(h.state()->params, &h.params());
+        EXPECT_TRUE(stateIsZeroBeyondParams(h.state()));
+    }
+}
+
+TEST(EntryPoint, OnlyTheLowHalfOfTheSelectorSlotCounts) {
+    host::Host h(testModule());
+    // 0x12340007 is selector 7, which needs no work; 0x00010011 is 17.
+    EXPECT_EQ(h.call(0x12340007), 0);
+    EXPECT_EQ(h.call(0x00010011), ErrBadParameters);
+}
+
+TEST(EntryPoint, FinishOnAFreshStateFreesNothing) {
+    host::Host h(testModule());
+    EXPECT_EQ(h.call(host::SelWriteFinish), 0);
+    EXPECT_EQ(h.log.frees, 0);
+    EXPECT_TRUE(stateIsZeroBeyondParams(h.state()));
+}
+
+TEST(EntryPoint, RefusedStateHandleReportsTheMemoryErrorAndRetriesNextCall) {
+    struct Case { int16_t memError; int16_t expected; };
+    // A host that reports no code must not see success for a call that did nothing.
+    for (Case c : {Case{-108, -108}, Case{-99, -99}, Case{0, ErrNoMemory}}) {
+        SCOPED_TRACE(c.memError);
+        host::Host h(testModule());
+        h.faults.refuseNewHandle = 1;
+        h.faults.memError = c.memError;
+        h.beginOperation();
+        EXPECT_EQ(h.call(host::SelReadFinish), c.expected);
+        EXPECT_EQ(h.dataSlot(), 0);
+        EXPECT_EQ(h.call(host::SelReadFinish), 0);
+        EXPECT_NE(h.dataSlot(), 0);
+        EXPECT_EQ(h.log.newHandles, (std::vector<int32_t>{40, 40}));
+    }
+}
+
+TEST(EntryPoint, SelectorsWithoutWorkChangeNothingInTheHostBlock) {
+    host::Host h(testModule());
+    h.params().pixelData = &h;  // any non-null value must survive
+    h.params().memoryRequest = 1234;
+    for (int32_t selector : {host::SelSaveCheckContinue, host::SelSaveCheckFinish, host::SelSizeEstimateContinue,
+                             host::SelSizeEstimateFinish}) {
+        SCOPED_TRACE(selector);
+        std::vector<uint8_t> before = blockBytes(h);
+        EXPECT_EQ(h.call(selector), 0);
+        EXPECT_EQ(blockBytes(h), before);
+    }
+    EXPECT_TRUE(h.guardsIntact());
+}
+
+TEST(EntryPoint, StateIsFoundThroughTheHandleAfterTheHostMovesIt) {
+    host::Host h(testModule());
+    ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);
+    ModuleState* before = h.state();
+    before->bandRows = 77;  // any field the module keeps between calls
+    h.moveHandleBlock(reinterpret_cast<Handle>(h.dataSlot()));
+    ASSERT_NE(h.state(), before);
+    EXPECT_EQ(h.call(17), ErrBadParameters);
+    EXPECT_EQ(h.state()->result, ErrBadParameters);
+    EXPECT_EQ(h.state()->bandRows, 77);
+}
+
+}  // namespace
