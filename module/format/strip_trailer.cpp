@@ -1,0 +1,133 @@
+#include "strip_trailer.h"
+
+#include "../shell/host_services.h"
+#include "../shell/result_codes.h"
+
+int16_t readBE16(ModuleState* state) {
+    uint8_t bytes[2];
+    if (!kernelRead(state, bytes, 2)) {
+        state->result = ErrShortRead;
+        return 0;
+    }
+    return static_cast<int16_t>(loadBE(bytes, 2));
+}
+
+int32_t readBE32(ModuleState* state) {
+    uint8_t bytes[4];
+    if (!kernelRead(state, bytes, 4)) {
+        state->result = ErrShortRead;
+        return 0;
+    }
+    return static_cast<int32_t>(loadBE(bytes, 4));
+}
+
+void readBytes(ModuleState* state, void* destination, uint16_t count) {
+    if (!kernelRead(state, destination, count)) state->result = ErrShortRead;
+}
+
+void writeBE16(ModuleState* state, int16_t value) {
+    uint8_t bytes[2];
+    storeBE(bytes, 2, static_cast<uint16_t>(value));
+    if (!kernelWrite(state, bytes, 2)) state->result = ErrShortWrite;
+}
+
+void writeBE32(ModuleState* state, int32_t value) {
+    uint8_t bytes[4];
+    storeBE(bytes, 4, static_cast<uint32_t>(value));
+    if (!kernelWrite(state, bytes, 4)) state->result = ErrShortWrite;
+}
+
+void writeBytes(ModuleState* state, const void* source, uint16_t count) {
+    if (!kernelWrite(state, source, count)) state->result = ErrShortWrite;
+}
+
+void fillBytes(void* destination, int32_t count, uint8_t value) {
+    if (count <= 0) return;
+    uint8_t* at = static_cast<uint8_t*>(destination);
+    uint8_t* const end = at + count;
+    // Bytes up to a four-byte boundary, then whole words, then the rest.
+    while (at < end && (reinterpret_cast<uintptr_t>(at) & 3) != 0) *at++ = value;
+    const uint32_t word = value * 0x01010101u;
+    while (end - at >= 4) {
+        *reinterpret_cast<uint32_t*>(at) = word;
+        at += 4;
+    }
+    while (at < end) *at++ = value;
+}
+
+namespace {
+// After each trailer field: a short read reaches the host as ErrCannotRead.
+bool fieldFailed(ModuleState* state) {
+    if (state->result == 0) return false;
+    state->result = ErrCannotRead;
+    return true;
+}
+}  // namespace
+
+void readTrailer(ModuleState* state) {
+    state->result = fileSetPos(state, SeekFromEnd, -TrailerRecordBytes);
+    if (state->result != 0) {
+        state->result = ErrCannotRead;
+        return;
+    }
+    // Each value goes into the record as soon as it is read, so that a short
+    // field leaves the fields before it as read and the ones after untouched.
+    StripLayout* layout = layoutOf(state);
+    layout->magic = static_cast<uint32_t>(readBE32(state));
+    if (fieldFailed(state)) return;
+    layout->frameCount = readBE32(state);
+    if (fieldFailed(state)) return;
+    layout->formatWord = static_cast<uint32_t>(readBE32(state));
+    if (fieldFailed(state)) return;
+    int16_t* const shorts[7] = {
+        &layout->frameWidth, &layout->frameHeight, &layout->leadingRows,
+        reinterpret_cast<int16_t*>(&layout->opaqueShort), &layout->columnGap, &layout->gridRows,
+        &layout->gridColumns,
+    };
+    for (int i = 0; i < 7; ++i) {
+        *shorts[i] = readBE16(state);
+        if (fieldFailed(state)) return;
+    }
+    readBytes(state, layout->tailBytes, sizeof(layout->tailBytes));
+    if (fieldFailed(state)) return;
+
+    if (layout->magic != StripMagic) {
+        state->result = ErrCannotRead;
+        return;
+    }
+    state->result = fileSetPos(state, SeekFromStart, 0);  // the library's own code, not mapped
+    if (state->result != 0) return;
+    deriveGrid(layout);
+}
+
+void writeTrailerBlock(ModuleState* state) {
+    HostParams* params = state->params;
+    if (params->documentInfo == nullptr || *params->documentInfo == nullptr || params->pixelData == nullptr ||
+        layoutOf(state)->frameWidth < 1) {
+        // No record to write, no room for the zero run, or a width whose block
+        // (frameWidth x 64 bytes) could not hold the record.
+        state->result = ErrBadParameters;
+        return;
+    }
+    const StripLayout* layout = layoutOf(state);
+    const int32_t zeroRun = layout->frameWidth * TrailerBlockBytesPerColumn - TrailerRecordBytes;
+    fillBytes(params->pixelData, zeroRun, 0);
+    state->result = fileWrite(state, zeroRun, params->pixelData);
+    if (state->result != 0) return;
+
+    writeBE32(state, static_cast<int32_t>(layout->magic));
+    if (state->result != 0) return;
+    writeBE32(state, layout->frameCount);
+    if (state->result != 0) return;
+    writeBE32(state, static_cast<int32_t>(layout->formatWord));
+    if (state->result != 0) return;
+    const int16_t shorts[7] = {
+        layout->frameWidth, layout->frameHeight,  layout->leadingRows, static_cast<int16_t>(layout->opaqueShort),
+        layout->columnGap,  layout->gridRows,     layout->gridColumns,
+    };
+    for (int i = 0; i < 7; ++i) {
+        writeBE16(state, shorts[i]);
+        if (state->result != 0) return;
+    }
+    writeBytes(state, layout->tailBytes, sizeof(layout->tailBytes));
+}
