@@ -4,6 +4,7 @@
 // the module's message stand-ins record into the same list.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct ChildControl {
     int id = 0;
     unsigned long style = 0;
     std::string text;          // bytes in the process code page (1250 under LC_ALL=cs_CZ.UTF-8)
+    void* icon = nullptr;      // the icon an icon static shows
 };
 
 struct ShownWindow {
@@ -36,6 +38,11 @@ public:
     WindowWatcher(const WindowWatcher&) = delete;
     WindowWatcher& operator=(const WindowWatcher&) = delete;
     const std::vector<ShownWindow>& windows() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 // The list the active watcher fills; native message stand-ins append to it.
