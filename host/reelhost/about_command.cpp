@@ -1,0 +1,18 @@
+// reelhost about: the module's about box, shown as the editor's menu would.
+#include "command_error.h"
+#include "commands.h"
+#include "result_names.h"
+#include "window_report.h"
+
+namespace reelhost {
+
+void showAbout(host::Host& host, const Headless& headless, std::ostream& out) {
+    std::optional<host::WindowWatcher> watcher;
+    headless.watch(watcher);
+    requireSuccess(host.about(), "about");
+    if (!watcher) return;
+    if (watcher->windows().empty()) throw CommandError("about: the module showed no about box");
+    for (const host::ShownWindow& window : watcher->windows()) out << "about box: " << windowSummary(window) << "\n";
+}
+
+}  // namespace reelhost

@@ -1,0 +1,23 @@
+#include "module_location.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "command_error.h"
+
+namespace reelhost {
+
+std::string moduleBesideExecutable() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0) throw CommandError("cannot find reelhost's own path");
+        if (length < buffer.size()) break;
+        buffer.resize(buffer.size() * 2);  // the path was cut to fit
+    }
+    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").string();
+}
+
+}  // namespace reelhost

@@ -1,0 +1,42 @@
+#include "result_names.h"
+
+#include "command_error.h"
+#include "shell/result_codes.h"
+#include "test_hooks.h"
+
+namespace reelhost {
+
+namespace {
+
+struct KnownResult {
+    int16_t code;
+    const char* name;
+    const char* meaning;
+};
+
+constexpr KnownResult KnownResults[] = {
+    {ResultGeometryChanged, "ResultGeometryChanged", "the image no longer fits the strip's layout"},
+    {ErrShortRead, "ErrShortRead", "a read came up short"},
+    {ErrShortWrite, "ErrShortWrite", "a write came up short"},
+    {ErrNoMemory, "ErrNoMemory", "the host could not lend the memory the module asked for"},
+    {ErrCancelled, "ErrCancelled", "cancelled"},
+    {ErrBadParameters, "ErrBadParameters", "the module refused the request"},
+    {ErrCannotRead, "ErrCannotRead", "not a strip, or its trailer or a frame cannot be read"},
+    {HostkitIoError, "HostkitIoError", "the support library's file call failed"},
+    {HostkitEndOfFile, "HostkitEndOfFile", "the file ended early"},
+    {HostkitBadPosition, "HostkitBadPosition", "the file cannot be positioned there"},
+};
+
+}  // namespace
+
+std::string describeResult(int16_t code) {
+    for (const KnownResult& known : KnownResults)
+        if (known.code == code) return std::string(known.name) + " (" + std::to_string(code) + "): " + known.meaning;
+    return "host code " + std::to_string(code);
+}
+
+void requireSuccess(int16_t code, const std::string& what) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code));
+}
+
+}  // namespace reelhost

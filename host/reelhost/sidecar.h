@@ -1,0 +1,41 @@
+// The sidecar file beside a PNG: what the module left with the document on
+// open, which a save must hand back. Image editors drop unknown PNG chunks, so
+// this travels as a small text file of "key = value" lines (docs/reelhost.md).
+#pragma once
+
+#include <array>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "layout_fields.h"
+#include "shell/host_params.h"
+
+namespace reelhost {
+
+struct DocumentData {
+    LayoutRecord documentInfo{};
+    std::optional<std::array<Fixed16, 2>> cellPitch;  // vertical, horizontal; absent when none was exchanged
+
+    bool operator==(const DocumentData& other) const {
+        return documentInfo == other.documentInfo && cellPitch == other.cellPitch;
+    }
+};
+
+struct SidecarError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string defaultSidecarPath(const std::string& pngPath);
+
+void writeSidecar(std::ostream& out, const DocumentData& data);
+
+// name labels the messages: "name:line: reason". Throws SidecarError.
+DocumentData parseSidecar(std::istream& in, const std::string& name);
+
+// Empty when there is no file at path; throws SidecarError when it cannot be read or parsed.
+std::optional<DocumentData> loadSidecar(const std::string& path);
+
+}  // namespace reelhost

@@ -1,0 +1,138 @@
+#!/bin/bash
+# The demo: installs and builds what is missing, then makes a sample strip, shows what the module
+# declares and describes, opens the strip to a PNG, screenshots the about box,
+# edits one frame the way an image editor would and saves the strip back, then
+# shows that only that frame's bytes changed.
+#   BUILD_BIN  where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
+#   DEMO_DIR   where the demo writes its files (build/demo)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Before anything else: a fresh machine has neither the toolchain nor Xvfb yet.
+if [ -z "${REELPACK_BUILT:-}" ]; then
+  "$ROOT/scripts/build.sh" mingw
+  export REELPACK_BUILT=1
+fi
+
+# Windows and screenshots need an X display; a virtual one serves headless machines.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+# shellcheck source=SCRIPTDIR/wine-env.sh
+source "$ROOT/scripts/wine-env.sh"
+BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
+OUT="${DEMO_DIR:-$ROOT/build/demo}"
+fail() { echo "demo: $*" >&2; exit 1; }
+for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
+  [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
+done
+rm -rf "$OUT"
+mkdir -p "$OUT/shots"
+cd "$OUT"
+
+FRAMES=300 WIDTH=320 HEIGHT=240
+CELL_BYTES=$((WIDTH * HEIGHT * 4))
+EDITED_FRAME=4   # grid row 1, grid column 1 of the 3-column grid
+STRIP_BYTES=$((FRAMES * CELL_BYTES + WIDTH * 64))
+
+step() { printf '\n== %s\n' "$*"; }
+reelhost() { wine "$BIN/reelhost.exe" "$@" </dev/null; }
+
+# Runs reelhost with --shots: each time the module's window is up, screenshots
+# it as shots/NAME-N.png and lets reelhost close it. Returns reelhost's status.
+with_screenshots() {
+  local name=$1; shift
+  rm -f shots/ready-* shots/shot-*.done
+  reelhost "$@" --shots shots & local pid=$!
+  local n=1
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -f "shots/ready-$n" ]; then
+      import -window root "shots/$name-$n.png"
+      touch "shots/shot-$n.done"
+      n=$((n + 1))
+    fi
+    sleep 0.1
+  done
+  wait "$pid"
+}
+
+# Byte offsets (from 0) where two files differ, as "first last count"; "0 0 0" when none.
+differences() {
+  { cmp -l "$1" "$2" || true; } | awk 'NR == 1 {first = $1 - 1} {last = $1 - 1} END {print first + 0, last + 0, NR}'
+}
+
+# The six bytes at offsets 20-25 of a file's trailer record, in hex.
+grid_bytes() { tail -c 16 "$1" | head -c 6 | od -An -tx1 | tr -s ' ' | sed 's/^ //'; }
+
+# ImageMagick's stock policy refuses images over 16K rows; the grid has 24000.
+# A copy of the policy with only the size limits raised serves this demo.
+if [ -f /etc/ImageMagick-6/policy.xml ]; then
+  mkdir -p magick
+  sed -E 's/(name="(width|height)" value=)"[^"]*"/\1"32KP"/' /etc/ImageMagick-6/policy.xml > magick/policy.xml
+  export MAGICK_CONFIGURE_PATH="$OUT/magick"
+fi
+
+step "a sample strip: $FRAMES numbered frames of $WIDTH x $HEIGHT"
+wine "$BIN/mkstrip.exe" -o sample.rpk -n "$FRAMES" -W "$WIDTH" -H "$HEIGHT" \
+  --format-word 0x00C0FFEE --opaque 0x1234 --tail 0102030405060708090A </dev/null
+[ "$(stat -c %s sample.rpk)" -eq "$STRIP_BYTES" ] || fail "sample.rpk is not $STRIP_BYTES bytes"
+
+step "what the module declares"
+reelhost module
+
+step "what the module describes for the strip (reelhost info)"
+reelhost info sample.rpk
+
+step "open the strip as one grid image"
+reelhost open sample.rpk -o sample.png
+echo "the grid image is $OUT/sample.png, its sidecar $OUT/sample.png.reelpack"
+
+step "the about box (screenshot)"
+with_screenshots about about
+echo "screenshot: $OUT/shots/about-1.png"
+
+step "save the untouched image back"
+reelhost save sample.png -o resaved.rpk
+read -r first last count <<<"$(differences sample.rpk resaved.rpk)"
+echo "sample.rpk and resaved.rpk differ in $count bytes, offsets $first to $last: the trailer's bytes 20-25,"
+echo "where a save records the grid it used (gap 10, 100 rows, 3 columns):"
+echo "  sample.rpk  $(grid_bytes sample.rpk)   (mkstrip leaves them zero)"
+echo "  resaved.rpk $(grid_bytes resaved.rpk)"
+if [ "$count" -gt 0 ] && { [ "$first" -lt $((STRIP_BYTES - 16)) ] || [ "$last" -gt $((STRIP_BYTES - 11)) ]; }; then
+  fail "the untouched save changed more than the grid fields"
+fi
+
+step "edit frame $EDITED_FRAME with ImageMagick, as an editor would"
+# Frame 4's cell: columns 330-649, rows 240-479 of the grid image.
+convert-im6.q16 sample.png -fill '#FFFFFF' -draw 'rectangle 380,300 599,419' PNG32:edited.png
+convert-im6.q16 edited.png -crop 980x720+0+0 +repage PNG32:edited-top.png
+echo "edited image: $OUT/edited.png (its top grid rows: $OUT/edited-top.png)"
+
+step "save the edited image, with the sidecar that came with the original"
+reelhost save edited.png --sidecar sample.png.reelpack -o edited.rpk
+read -r first last count <<<"$(differences resaved.rpk edited.rpk)"
+echo "cmp -l resaved.rpk edited.rpk | wc -l: $count bytes differ, at offsets $first to $last"
+echo "frame $EDITED_FRAME's cell spans offsets $((EDITED_FRAME * CELL_BYTES)) to $(((EDITED_FRAME + 1) * CELL_BYTES - 1))"
+[ "$count" -gt 0 ] || fail "the edit did not reach the strip"
+if [ "$first" -lt $((EDITED_FRAME * CELL_BYTES)) ] || [ "$last" -ge $(((EDITED_FRAME + 1) * CELL_BYTES)) ]; then
+  fail "bytes outside frame $EDITED_FRAME changed"
+fi
+reelhost info edited.rpk > edited.info
+reelhost info resaved.rpk > resaved.info
+if diff <(tail -n +2 resaved.info) <(tail -n +2 edited.info) >/dev/null; then
+  echo "reelhost info: edited.rpk has the same image, grid and layout record as resaved.rpk"
+else
+  fail "the layout changed"
+fi
+
+step "a save of an image that no longer fits the layout (one column cropped)"
+convert-im6.q16 sample.png -crop 979x24000+0+0 +repage PNG32:cropped.png
+if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cropped.rpk; then
+  fail "the module accepted a cropped image"
+fi
+[ ! -e cropped.rpk ] || fail "a failed save left cropped.rpk"
+echo "no cropped.rpk was written; the module's message: $OUT/shots/message-1.png"
+
+step "done: files in $OUT"
+ls -l "$OUT" "$OUT/shots"/*.png
