@@ -232,9 +232,9 @@ int16_t Host::callRaw(int32_t selectorSlot, void* block, int16_t presetResult) {
 
 int16_t Host::call(int32_t selector, int16_t presetResult) { return callRaw(selector, params_, presetResult); }
 
-int16_t Host::about() {
+int16_t Host::about(int16_t presetResult) {
     impl_->platform.ownerWindow = ownerWindow;
-    return callRaw(SelAbout, &impl_->aboutBlock, 0);
+    return callRaw(SelAbout, &impl_->aboutBlock, presetResult);
 }
 
 ModuleState* Host::state() {

@@ -135,8 +135,9 @@ public:
     int16_t describe(const std::string& path, Document& doc);
     // Creates path empty and writes the document into it.
     int16_t save(const Document& doc, const std::string& path);
-    // The About selector, with or without an operation under way.
-    int16_t about();
+    // The About selector, with or without an operation under way; the result
+    // cell is preset to presetResult, which a call without state leaves alone.
+    int16_t about(int16_t presetResult = 0);
     // Set when the host itself stopped an operation (a piece outside the image or
     // the buffer, a loop that does not end); such an operation returns HostRefused.
     static constexpr int16_t HostRefused = -32000;

@@ -7,6 +7,7 @@
 
 #include "shell/result_codes.h"
 #include "test_host.h"
+#include "window_watcher.h"
 
 namespace {
 
@@ -23,13 +24,15 @@ bool stateIsZeroBeyondParams(const ModuleState* s) {
 }
 
 TEST(EntryPoint, AboutWithoutStateCreatesNothingAndLeavesTheResultCell) {
+    host::WindowWatcher watcher;
     host::Host h(testModule());
-    EXPECT_EQ(h.callRaw(host::SelAbout, &h.params(), 7), 7);
+    EXPECT_EQ(h.about(7), 7);
     EXPECT_EQ(h.dataSlot(), 0);
     EXPECT_TRUE(h.log.newHandles.empty());
 }
 
 TEST(EntryPoint, AboutWithStateAnswersZero) {
+    host::WindowWatcher watcher;
     host::Host h(testModule());
     ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);
     EXPECT_EQ(h.about(), 0);
