@@ -11,31 +11,29 @@ static HANDLE fileOf(int32_t fileHandle) { return reinterpret_cast<HANDLE>(stati
 // Half the bytes for a short transfer, at least one fewer than asked.
 static int32_t shortCount(int32_t count) { return count > 0 ? count / 2 : 0; }
 
-HOSTKIT_EXPORT int16_t FSRead(int32_t fileHandle, int32_t* count, void* buffer) {
+// One ReadFile or WriteFile of *count bytes, with the armed fault applied; the
+// count moved is written back, as the real library does.
+static int16_t transfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing) {
     CallFault fault = nextCallFault(HostkitCallSupport);
     if (fault.kind == HostkitFaultFail) { *count = 0; return fault.code; }
     int32_t wanted = fault.kind == HostkitFaultShort ? shortCount(*count) : *count;
     if (wanted < 0) { *count = 0; return HostkitIoError; }
-    DWORD got = 0;
-    BOOL ok = ReadFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &got, nullptr);
-    bool complete = ok && static_cast<int32_t>(got) == *count;
-    *count = static_cast<int32_t>(got);
+    DWORD moved = 0;
+    BOOL ok = writing ? WriteFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &moved, nullptr)
+                      : ReadFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &moved, nullptr);
+    bool complete = ok && static_cast<int32_t>(moved) == *count;
+    *count = static_cast<int32_t>(moved);
     if (fault.kind == HostkitFaultShort) return fault.code;
     if (!ok) return HostkitIoError;
-    return complete ? 0 : HostkitEndOfFile;
+    return complete ? 0 : writing ? HostkitIoError : HostkitEndOfFile;
+}
+
+HOSTKIT_EXPORT int16_t FSRead(int32_t fileHandle, int32_t* count, void* buffer) {
+    return transfer(fileHandle, count, buffer, false);
 }
 
 HOSTKIT_EXPORT int16_t FSWrite(int32_t fileHandle, int32_t* count, const void* buffer) {
-    CallFault fault = nextCallFault(HostkitCallSupport);
-    if (fault.kind == HostkitFaultFail) { *count = 0; return fault.code; }
-    int32_t wanted = fault.kind == HostkitFaultShort ? shortCount(*count) : *count;
-    if (wanted < 0) { *count = 0; return HostkitIoError; }
-    DWORD put = 0;
-    BOOL ok = WriteFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &put, nullptr);
-    bool complete = ok && static_cast<int32_t>(put) == *count;
-    *count = static_cast<int32_t>(put);
-    if (fault.kind == HostkitFaultShort) return fault.code;
-    return complete ? 0 : HostkitIoError;
+    return transfer(fileHandle, count, const_cast<void*>(buffer), true);
 }
 
 HOSTKIT_EXPORT int16_t SetFPos(int32_t fileHandle, int32_t mode, int32_t offset) {

@@ -62,9 +62,6 @@ differences() {
   { cmp -l "$1" "$2" || true; } | awk 'NR == 1 {first = $1 - 1} {last = $1 - 1} END {print first + 0, last + 0, NR}'
 }
 
-# The six bytes at offsets 20-25 of a file's trailer record, in hex.
-grid_bytes() { tail -c 16 "$1" | head -c 6 | od -An -tx1 | tr -s ' ' | sed 's/^ //'; }
-
 # ImageMagick's stock policy refuses images over 16K rows; the grid has 24000.
 # A copy of the policy with only the size limits raised serves this demo.
 if [ -f /etc/ImageMagick-6/policy.xml ]; then
@@ -94,14 +91,8 @@ echo "screenshot: $OUT/shots/about-1.png"
 
 step "save the untouched image back"
 reelhost save sample.png -o resaved.rpk
-read -r first last count <<<"$(differences sample.rpk resaved.rpk)"
-echo "sample.rpk and resaved.rpk differ in $count bytes, offsets $first to $last: the trailer's bytes 20-25,"
-echo "where a save records the grid it used (gap 10, 100 rows, 3 columns):"
-echo "  sample.rpk  $(grid_bytes sample.rpk)   (mkstrip leaves them zero)"
-echo "  resaved.rpk $(grid_bytes resaved.rpk)"
-if [ "$count" -gt 0 ] && { [ "$first" -lt $((STRIP_BYTES - 16)) ] || [ "$last" -gt $((STRIP_BYTES - 11)) ]; }; then
-  fail "the untouched save changed more than the grid fields"
-fi
+cmp sample.rpk resaved.rpk || fail "the untouched save is not byte-identical to the original"
+echo "cmp sample.rpk resaved.rpk: identical, all $STRIP_BYTES bytes"
 
 step "edit frame $EDITED_FRAME with ImageMagick, as an editor would"
 # Frame 4's cell: columns 330-649, rows 240-479 of the grid image.
@@ -111,17 +102,17 @@ echo "edited image: $OUT/edited.png (its top grid rows: $OUT/edited-top.png)"
 
 step "save the edited image, with the sidecar that came with the original"
 reelhost save edited.png --sidecar sample.png.reelpack -o edited.rpk
-read -r first last count <<<"$(differences resaved.rpk edited.rpk)"
-echo "cmp -l resaved.rpk edited.rpk | wc -l: $count bytes differ, at offsets $first to $last"
+read -r first last count <<<"$(differences sample.rpk edited.rpk)"
+echo "cmp -l sample.rpk edited.rpk | wc -l: $count bytes differ, at offsets $first to $last"
 echo "frame $EDITED_FRAME's cell spans offsets $((EDITED_FRAME * CELL_BYTES)) to $(((EDITED_FRAME + 1) * CELL_BYTES - 1))"
 [ "$count" -gt 0 ] || fail "the edit did not reach the strip"
 if [ "$first" -lt $((EDITED_FRAME * CELL_BYTES)) ] || [ "$last" -ge $(((EDITED_FRAME + 1) * CELL_BYTES)) ]; then
   fail "bytes outside frame $EDITED_FRAME changed"
 fi
 reelhost info edited.rpk > edited.info
-reelhost info resaved.rpk > resaved.info
-if diff <(tail -n +2 resaved.info) <(tail -n +2 edited.info) >/dev/null; then
-  echo "reelhost info: edited.rpk has the same image, grid and layout record as resaved.rpk"
+reelhost info sample.rpk > sample.info
+if diff <(tail -n +2 sample.info) <(tail -n +2 edited.info) >/dev/null; then
+  echo "reelhost info: edited.rpk has the same image, grid and layout record as sample.rpk"
 else
   fail "the layout changed"
 fi

@@ -359,7 +359,8 @@ std::optional<std::array<uint8_t, 36>> recordOf(Handle handle) {
 
 }  // namespace
 
-int16_t Host::describe(const std::string& path, Document& doc) {
+// Prepare and start: the image description, before any pixel.
+int16_t Host::startRead(const std::string& path, Document& doc) {
     beginOperation();
     openFile(path, false);
     int16_t result = call(SelReadPrepare);
@@ -368,6 +369,11 @@ int16_t Host::describe(const std::string& path, Document& doc) {
         describeFromParams(*params_, doc);
         doc.documentInfo = recordOf(params_->documentInfo);
     }
+    return result;
+}
+
+int16_t Host::describe(const std::string& path, Document& doc) {
+    const int16_t result = startRead(path, doc);
     call(SelReadFinish);
     closeFile();
     return result;
@@ -375,12 +381,8 @@ int16_t Host::describe(const std::string& path, Document& doc) {
 
 int16_t Host::open(const std::string& path, Document& doc) {
     hostError.clear();
-    beginOperation();
-    openFile(path, false);
-    int16_t result = call(SelReadPrepare);
-    if (result == 0) result = call(SelReadStart);
+    int16_t result = startRead(path, doc);
     if (result == 0) {
-        describeFromParams(*params_, doc);
         if (doc.rows < 0 || doc.cols < 0 || doc.planeCount != 4 || doc.bitDepth != 8) {
             hostError = "the module described an image this host cannot hold";
             result = HostRefused;
@@ -396,10 +398,8 @@ int16_t Host::open(const std::string& path, Document& doc) {
     }
     call(SelReadFinish);
     closeFile();
-    if (result == 0) {
-        doc.documentInfo = recordOf(params_->documentInfo);
-        doc.cellPitch = impl_->receivedPitch;
-    }
+    if (result == 0) doc.cellPitch = impl_->receivedPitch;
+    else doc.documentInfo.reset();
     return result;
 }
 

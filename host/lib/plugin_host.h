@@ -165,6 +165,7 @@ public:
     void moveHandleBlock(Handle handle);
 
 private:
+    int16_t startRead(const std::string& path, Document& doc);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Module& module_;

@@ -3,23 +3,19 @@
 #include "../shell/host_services.h"
 #include "../shell/result_codes.h"
 
-int16_t readBE16(ModuleState* state) {
-    uint8_t bytes[2];
-    if (!kernelRead(state, bytes, 2)) {
+// One kernel read of a big-endian number of size bytes; 0 after a short read.
+static uint32_t readNumber(ModuleState* state, uint16_t size) {
+    uint8_t bytes[4];
+    if (!kernelRead(state, bytes, size)) {
         state->result = ErrShortRead;
         return 0;
     }
-    return static_cast<int16_t>(loadBE(bytes, 2));
+    return loadBE(bytes, size);
 }
 
-int32_t readBE32(ModuleState* state) {
-    uint8_t bytes[4];
-    if (!kernelRead(state, bytes, 4)) {
-        state->result = ErrShortRead;
-        return 0;
-    }
-    return static_cast<int32_t>(loadBE(bytes, 4));
-}
+int16_t readBE16(ModuleState* state) { return static_cast<int16_t>(readNumber(state, 2)); }
+
+int32_t readBE32(ModuleState* state) { return static_cast<int32_t>(readNumber(state, 4)); }
 
 void readBytes(ModuleState* state, void* destination, uint16_t count) {
     if (!kernelRead(state, destination, count)) state->result = ErrShortRead;
