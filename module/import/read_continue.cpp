@@ -23,10 +23,10 @@ void offsetArea(AreaRect* rect, int16_t dh, int16_t dv) {
 
 namespace {
 
-// A host may call ReadContinue without a successful ReadStart. This tests that the state is one that a successful start and the
-// calls after it can have left, against the record it was derived from: a
-// call that comes out of order is refused before it touches the file, the
-// buffer or the host.
+// A host may call ReadContinue without a successful ReadStart. This tests that
+// the state is one that a successful start and the calls after it can have
+// left, against the record it was derived from: a call that comes out of order
+// is refused before it touches the file, the buffer or the host.
 bool readStateUsable(ModuleState* state) {
     const HostParams* params = state->params;
     const int16_t phase = state->readPhase;
