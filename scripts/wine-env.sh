@@ -5,7 +5,8 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Czech ANSI code page, so that the module's 8-bit texts come out as cp1250.
-export LC_ALL=cs_CZ.UTF-8
+# Wine needs no generated glibc locale for it; bash's warning about one is noise.
+{ export LC_ALL=cs_CZ.UTF-8; } 2>/dev/null
 
 if [ ! -f "$WINEPREFIX/.reelpack-ready" ]; then
   mkdir -p "$WINEPREFIX"
