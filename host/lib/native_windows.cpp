@@ -9,7 +9,7 @@ static void note(host::ShownWindow shown) {
 
 void showMessage(ModuleState* state, int16_t stringId, uint8_t beep) {
     host::ShownWindow shown;
-    shown.owner = state->params->platformInfo->ownerWindow;
+    shown.owner = ownerWindowOf(state->params->platformInfo);
     shown.stringId = stringId;
     shown.beep = beep != 0;
     note(shown);
@@ -17,7 +17,7 @@ void showMessage(ModuleState* state, int16_t stringId, uint8_t beep) {
 
 void showAboutBox(const AboutBlock* block) {
     host::ShownWindow shown;
-    shown.owner = block->platform->ownerWindow;
+    shown.owner = ownerWindowOf(block->platform);
     shown.about = true;
     note(shown);
 }

@@ -12,9 +12,7 @@ extern "C" INT_PTR CALLBACK moduleAboutDlgProc(HWND window, UINT message, WPARAM
     return AboutDlgProc(window, message, wParam, lParam);
 }
 
-static HWND ownerOf(const PlatformBlock* platform) {
-    return static_cast<HWND>(platform->ownerWindow);
-}
+static HWND ownerOf(const PlatformBlock* platform) { return static_cast<HWND>(ownerWindowOf(platform)); }
 
 void showMessage(ModuleState* state, int16_t stringId, uint8_t beep) {
     char text[256];

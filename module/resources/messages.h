@@ -10,5 +10,9 @@ enum : int16_t {
     DialogAbout = 16000,
 };
 
+// The window that owns the module's boxes; none when the host gave no platform
+// block, and the box is then shown on its own rather than not at all.
+inline void* ownerWindowOf(const PlatformBlock* platform) { return platform ? platform->ownerWindow : nullptr; }
+
 void showMessage(ModuleState* state, int16_t stringId, uint8_t beep);
 void showAboutBox(const AboutBlock* block);

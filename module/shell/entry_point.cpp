@@ -15,10 +15,20 @@ static void clearState(ModuleState* state) {
 }
 
 extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut) {
+    // Without its block, its slot or its result cell a call cannot be carried out;
+    // refuse it where the host can see that.
+    if (params == nullptr || dataSlot == nullptr || resultOut == nullptr) {
+        if (resultOut != nullptr) *resultOut = ErrBadParameters;
+        return;
+    }
     if (*dataSlot == 0) {
         if (selector == SelectorAbout) {
             // No operation has begun: show the box and leave the host's result cell alone.
             showAboutBox(reinterpret_cast<const AboutBlock*>(params));
+            return;
+        }
+        if (params->newHandle == nullptr) {
+            *resultOut = ErrBadParameters;
             return;
         }
         Handle handle = hostNewHandle(params, sizeof(ModuleState));

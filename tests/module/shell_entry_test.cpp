@@ -108,3 +108,26 @@ TEST(EntryPoint, StateIsFoundThroughTheHandleAfterTheHostMovesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntryPoint, CallsWithoutTheHostsBlockOrAWayToMakeTheStateAreRefused) {
+    host::Host h(testModule());
+    EXPECT_EQ(h.callRaw(host::SelReadPrepare, nullptr, 7), ErrBadParameters);
+    EXPECT_EQ(h.callRaw(host::SelAbout, nullptr, 7), ErrBadParameters);
+    h.params().newHandle = nullptr;
+    EXPECT_EQ(h.call(host::SelReadPrepare), ErrBadParameters);
+    EXPECT_EQ(h.dataSlot(), 0);
+}
+
+TEST(EntryPoint, AboutBoxWithoutAPlatformBlockIsShownUnowned) {
+    host::WindowWatcher watcher;
+    host::Host h(testModule());
+    AboutBlock block{nullptr};
+    EXPECT_EQ(h.callRaw(host::SelAbout, &block, 7), 7);
+    ASSERT_EQ(watcher.windows().size(), 1u);
+    EXPECT_TRUE(watcher.windows()[0].about);
+    EXPECT_EQ(watcher.windows()[0].owner, nullptr);
+}
+
+}  // namespace
