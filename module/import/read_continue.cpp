@@ -78,7 +78,9 @@ void readCell(ModuleState* state) {
         params->area = state->cellArea;
         AreaRect next = state->cellArea;
         offsetArea(&next, wrap16(layout->columnGap + (next.right - next.left)), 0);
-        params->rowStride = (static_cast<int32_t>(next.right) - next.left) * 4;
+        // From the width itself: past the last grid column the moved area's
+        // right edge can wrap in 16 bits (a single column 16379 or more wide).
+        params->rowStride = static_cast<int32_t>(layout->frameWidth) * 4;
         state->colsLeft = wrap16(state->colsLeft - 1);
         if (state->colsLeft != 0) {
             state->readPhase = ReadPhaseGap;

@@ -72,7 +72,11 @@ void ReadStart(ModuleState* state) {
 
     // One buffer for every piece: a cell, or the gap when that is larger.
     state->result = hostAllocateBuffer(state, plan.readBufferBytes);
-    if (state->bufferId != 0) params->pixelData = hostLockBuffer(state);
+    if (state->bufferId != 0)
+        params->pixelData = hostLockBuffer(state);
+    else if (state->result == 0)
+        // A grant without a buffer would end the open at once, nothing read, as a success.
+        state->result = ErrNoMemory;
     if (state->result == 0) state->readPhase = ReadPhaseCell;
 }
 

@@ -97,6 +97,8 @@ TEST(ImportReadContinue, SmallGridsPieceByPiece) {
         strip::trailer(5, 3, 29000, 1000),  // cell height 30000: a column per frame
         strip::trailer(751, 4, 40),       // frames narrower than the gap
         strip::trailer(7, 1, 15000),      // width 1, two cells per column
+        strip::trailer(1, 16379, 1),      // the next cell's right edge passes 32767
+        strip::trailer(2, 32767, 3),      // the widest frame
     };
     for (const strip::Trailer& t : cases) {
         SCOPED_TRACE(std::to_string(t.frameCount) + " frames of " + std::to_string(t.frameWidth) + " x " +
@@ -107,7 +109,8 @@ TEST(ImportReadContinue, SmallGridsPieceByPiece) {
 
 TEST(ImportReadContinue, WholeOpenAssemblesTheExpectedImage) {
     const strip::Trailer cases[] = {strip::trailer(5, 5, 7500), strip::trailer(11, 12, 2990, 10),
-                                    strip::trailer(751, 4, 40), strip::trailer(1001, 2, 240)};
+                                    strip::trailer(751, 4, 40), strip::trailer(1001, 2, 240),
+                                    strip::trailer(2, 32767, 3)};
     for (const strip::Trailer& t : cases) {
         Reader r;
         r.make(t);

@@ -213,11 +213,11 @@ TEST(ImportReadStart, RefusalWithAnIdIsLockedAndFreedByFinish) {
     EXPECT_EQ(r.h.state()->bufferId, 0);
 }
 
-TEST(ImportReadStart, SuccessWithoutAnIdLeavesPixelDataNull) {
+TEST(ImportReadStart, GrantWithoutAnIdIsNoMemoryNotAnEmptySuccess) {
     Reader r;
     r.makeTrailerOnly(strip::trailer(3, 2, 2));
     r.h.faults.noIdOnSuccess = true;
-    EXPECT_EQ(r.start(), 0);
+    EXPECT_EQ(r.start(), ErrNoMemory);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.log.locks, 0);
 }
