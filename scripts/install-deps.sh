@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs the cross toolchain, wine and test tools on Debian 12 when any is missing.
+# Installs the cross toolchain, wine and test tools on Debian 12 when any is
+# missing, and any further packages named as arguments.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,7 @@ PACKAGES=(
   cmake ninja-build googletest libstb-dev libcli11-dev
   gcc-multilib g++-multilib icoutils
 )
+PACKAGES+=("$@")  # what a caller needs beyond these, e.g. clang for the fuzz build
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,8 @@
+// What must hold after every operation, whatever the input and the faults:
+// the host never had to stop the module, no guard byte was overwritten and
+// every buffer came back.
+#pragma once
+
+#include "plugin_host.h"
+
+void checkHostAfter(const host::Host& h, int16_t result);
