@@ -4,8 +4,6 @@
 
 #include "test_hooks.h"
 
-static int32_t shortCount(int32_t count) { return count > 0 ? count / 2 : 0; }
-
 // Moves up to count bytes, as one kernel transfer would; -1 on error.
 static int64_t transfer(int fd, void* buffer, int64_t count, bool writing) {
     int64_t done = 0;
@@ -19,25 +17,18 @@ static int64_t transfer(int fd, void* buffer, int64_t count, bool writing) {
     return done;
 }
 
-static int16_t supportTransfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing) {
-    CallFault fault = nextCallFault(HostkitCallSupport);
-    if (fault.kind == HostkitFaultFail) { *count = 0; return fault.code; }
-    int32_t wanted = fault.kind == HostkitFaultShort ? shortCount(*count) : *count;
-    if (wanted < 0) { *count = 0; return HostkitIoError; }
-    int64_t moved = transfer(fileHandle, buffer, wanted, writing);
-    bool complete = moved == *count;
-    *count = moved < 0 ? 0 : static_cast<int32_t>(moved);
-    if (fault.kind == HostkitFaultShort) return fault.code;
-    if (moved < 0) return HostkitIoError;
-    return complete ? 0 : writing ? HostkitIoError : HostkitEndOfFile;
+static bool moveBytes(int32_t fileHandle, void* buffer, int32_t wanted, bool writing, int32_t* moved) {
+    const int64_t done = transfer(fileHandle, buffer, wanted, writing);
+    *moved = done < 0 ? 0 : static_cast<int32_t>(done);
+    return done >= 0;
 }
 
 extern "C" int16_t FSRead(int32_t fileHandle, int32_t* count, void* buffer) {
-    return supportTransfer(fileHandle, count, buffer, false);
+    return supportTransfer(fileHandle, count, buffer, false, moveBytes);
 }
 
 extern "C" int16_t FSWrite(int32_t fileHandle, int32_t* count, const void* buffer) {
-    return supportTransfer(fileHandle, count, const_cast<void*>(buffer), true);
+    return supportTransfer(fileHandle, count, const_cast<void*>(buffer), true, moveBytes);
 }
 
 extern "C" int16_t SetFPos(int32_t fileHandle, int32_t mode, int32_t offset) {

@@ -8,32 +8,20 @@
 
 static HANDLE fileOf(int32_t fileHandle) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fileHandle)); }
 
-// Half the bytes for a short transfer, at least one fewer than asked.
-static int32_t shortCount(int32_t count) { return count > 0 ? count / 2 : 0; }
-
-// One ReadFile or WriteFile of *count bytes, with the armed fault applied; the
-// count moved is written back, as the real library does.
-static int16_t transfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing) {
-    CallFault fault = nextCallFault(HostkitCallSupport);
-    if (fault.kind == HostkitFaultFail) { *count = 0; return fault.code; }
-    int32_t wanted = fault.kind == HostkitFaultShort ? shortCount(*count) : *count;
-    if (wanted < 0) { *count = 0; return HostkitIoError; }
-    DWORD moved = 0;
-    BOOL ok = writing ? WriteFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &moved, nullptr)
-                      : ReadFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &moved, nullptr);
-    bool complete = ok && static_cast<int32_t>(moved) == *count;
-    *count = static_cast<int32_t>(moved);
-    if (fault.kind == HostkitFaultShort) return fault.code;
-    if (!ok) return HostkitIoError;
-    return complete ? 0 : writing ? HostkitIoError : HostkitEndOfFile;
+static bool moveBytes(int32_t fileHandle, void* buffer, int32_t wanted, bool writing, int32_t* moved) {
+    DWORD done = 0;
+    BOOL ok = writing ? WriteFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &done, nullptr)
+                      : ReadFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &done, nullptr);
+    *moved = static_cast<int32_t>(done);
+    return ok != FALSE;
 }
 
 HOSTKIT_EXPORT int16_t FSRead(int32_t fileHandle, int32_t* count, void* buffer) {
-    return transfer(fileHandle, count, buffer, false);
+    return supportTransfer(fileHandle, count, buffer, false, moveBytes);
 }
 
 HOSTKIT_EXPORT int16_t FSWrite(int32_t fileHandle, int32_t* count, const void* buffer) {
-    return transfer(fileHandle, count, const_cast<void*>(buffer), true);
+    return supportTransfer(fileHandle, count, const_cast<void*>(buffer), true, moveBytes);
 }
 
 HOSTKIT_EXPORT int16_t SetFPos(int32_t fileHandle, int32_t mode, int32_t offset) {

@@ -14,5 +14,13 @@ struct CallFault {
 CallFault nextCallFault(int32_t callKind);
 int16_t currentMemError();
 
+// Moves up to wanted bytes with the platform's file calls, sets *moved, and
+// tells whether the calls succeeded.
+typedef bool (*MoveBytes)(int32_t fileHandle, void* buffer, int32_t wanted, bool writing, int32_t* moved);
+
+// One FSRead or FSWrite of *count bytes through move, with the armed fault
+// applied; the count moved is written back, as the real library does.
+int16_t supportTransfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing, MoveBytes move);
+
 // Support-library codes for what the file itself refuses.
 enum : int16_t { HostkitIoError = -36, HostkitEndOfFile = -39, HostkitBadPosition = -40 };

@@ -30,14 +30,12 @@ void deriveGrid(StripLayout* layout) {
             layout->gridRows = 0;
             return;
         }
-        const int32_t columns = layout->frameCount / capacity;
-        layout->gridColumns = wrap16(columns + (layout->frameCount % capacity != 0 ? 1 : 0));
+        layout->gridColumns = wrap16(ceilDiv(layout->frameCount, capacity));
         if (layout->gridColumns < 1) {  // the count wrapped in 16 bits
             layout->gridRows = 0;
             return;
         }
-        const int32_t divisor = layout->gridColumns;
-        layout->gridRows = wrap16(layout->frameCount / divisor + (layout->frameCount % divisor != 0 ? 1 : 0));
+        layout->gridRows = wrap16(ceilDiv(layout->frameCount, layout->gridColumns));
     } else {
         layout->gridRows = wrap16(layout->frameCount);
         layout->gridColumns = 1;

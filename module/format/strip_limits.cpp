@@ -2,13 +2,6 @@
 
 #include "checked_math.h"
 
-namespace {
-// The quotient rounded up, for a positive divisor and a dividend of 0 or more.
-int32_t ceilDiv(int32_t dividend, int32_t divisor) {
-    return dividend / divisor + (dividend % divisor != 0 ? 1 : 0);
-}
-}  // namespace
-
 bool planStrip(const StripLayout* layout, StripPlan* plan) {
     const int32_t frameCount = layout->frameCount;
     const int32_t frameWidth = layout->frameWidth;

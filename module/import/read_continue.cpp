@@ -61,15 +61,12 @@ void readCell(ModuleState* state) {
         (static_cast<int32_t>(layout->gridRows) - state->rowsLeft + 1) * layout->gridColumns - state->colsLeft;
 
     if (layout->frameCount > index) {
-        int32_t offset = 0;
-        if (!mulFits32(index, state->bufferBytes, &offset)) {
-            state->result = ErrCannotRead;  // cannot happen for a record that ReadStart accepted
-        } else {
-            state->result = fileSetPos(state, SeekFromStart, offset);
-            // A cell the file cannot give in full (a truncated strip) fails
-            // here with FSRead's code: its bytes are never delivered.
-            if (state->result == 0) state->result = fileRead(state, state->bufferBytes, params->pixelData);
-        }
+        // Below frameCount x cellBytes, which planStrip checked fits in 32 bits.
+        const int32_t offset = index * state->bufferBytes;
+        state->result = fileSetPos(state, SeekFromStart, offset);
+        // A cell the file cannot give in full (a truncated strip) fails here
+        // with FSRead's code: its bytes are never delivered.
+        if (state->result == 0) state->result = fileRead(state, state->bufferBytes, params->pixelData);
     } else {
         fillBytes(params->pixelData, state->bufferBytes, 0);  // a blank cell
     }

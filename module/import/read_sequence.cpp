@@ -40,10 +40,8 @@ void ReadStart(ModuleState* state) {
     // that every buffer the host lends comes back.
     releaseBuffer(state);
 
-    if (params->documentInfo != nullptr)
-        readTrailer(state);
-    else if (ensureDocumentInfo(state) == 0)
-        readTrailer(state);
+    // A record the host already holds is read into as it is.
+    if (ensureDocumentInfo(state) == 0) readTrailer(state);
     if (state->result != 0) return;
 
     // Refuse what the grid, the 16-bit image sizes or the 32-bit byte counts
