@@ -79,7 +79,7 @@ run() {
   local rss why=""
   rss=$(tail -n 1 "$WORK/rss")
   if [ $status -ne 0 ]; then
-    why=$(grep -v '^\s*$' "$WORK/stderr" | tail -n 1)
+    why=$(grep -m 1 -v '^\s*$' "$WORK/stderr")
     [ -n "$why" ] || why="exit status $status"
   elif [ "$check" != - ]; then
     why=$("$check" "$out")
@@ -131,23 +131,24 @@ echo "content: $CONTENT"
 # set of the process it waited for. Show once that this is reelhost itself:
 # wine's launcher becomes the program in the same process, which starts none.
 check_rss_source() {
-  local strip=$1 out="$WORK/rss-check.png" child="" name="" hwm=0 now
+  local strip=$1 out=rss-check.png child="" name="" hwm=0 now seen offspring=""
   /usr/bin/time -o "$WORK/rss" -f %M "${REELHOST[@]}" open "$strip" -o "$out" \
     </dev/null >/dev/null 2>&1 &
   local timer=$!
   while kill -0 $timer 2>/dev/null; do
     [ -z "$child" ] && read -r child _ <"/proc/$timer/task/$timer/children" 2>/dev/null
     if [ -n "$child" ]; then
-      name=$(awk '/^Name:/ {print $2}' "/proc/$child/status" 2>/dev/null) || true
-      now=$(awk '/^VmHWM:/ {print $2}' "/proc/$child/status" 2>/dev/null) || true
-      [ -n "$now" ] && [ "$now" -gt "$hwm" ] && hwm=$now
-      [ -n "$(cat "/proc/$child/task/"*/children 2>/dev/null)" ] && name="$name (with children!)"
+      # Read both at once: the process may end between two reads.
+      read -r now seen < <(awk '/^Name:/ {n = $2} /^VmHWM:/ {h = $2} END {print h + 0, n}' "/proc/$child/status" 2>/dev/null)
+      [ -n "$seen" ] && name=$seen
+      [ "${now:-0}" -gt "$hwm" ] && hwm=$now
+      [ -n "$(cat "/proc/$child/task/"*/children 2>/dev/null)" ] && offspring=" (and it started processes of its own!)"
     fi
     sleep 0.01
   done
   wait $timer
   rm -f "$out" "$out.reelpack"
-  echo "peak memory check: /usr/bin/time's child process is named '$name' in /proc; its VmHWM, sampled while it ran,"
+  echo "peak memory check: /usr/bin/time's child process is named '$name' in /proc$offspring; its VmHWM, sampled while it ran,"
   echo "  reached $(mib "$hwm") MiB, and /usr/bin/time -f %M reports $(mib "$(tail -n 1 "$WORK/rss")") MiB for it"
 }
 
@@ -211,7 +212,7 @@ bench_size() {
     [rh_save_png]=saved-png.rpk [ff_save_png]=ffmpeg-png.raw
     [rh_save_pam]=saved-pam.rpk [ff_save_pam]=ffmpeg-pam.raw)
   for id in "${!OUTPUT[@]}"; do unset "TIMES[$id]" "PEAK[$id]" "FAILED[$id]" "TOLD[$id]"; done
-  [ -n "$FFMPEG" ] || for id in ff_open_png ff_open_pam ff_save_png ff_save_pam; do FAILED[$id]="ffmpeg is not installed"; done
+  [ -n "$FFMPEG" ] || for id in ff_open_png ff_open_pam ff_save_png ff_save_pam; do FAILED[$id]="not run, it is not installed"; done
 
   local round
   for ((round = 0; round < ROUNDS; round++)); do
@@ -233,6 +234,7 @@ bench_size() {
     if [ -n "${FAILED[rh_open_$kind]:-}" ]; then
       save_in[$kind]="${OUTPUT[ff_open_$kind]}"
       [ -n "$sidecar" ] && cp "$sidecar" "${save_in[$kind]}.reelpack"
+      [ -f "${save_in[$kind]}" ] || FAILED[rh_save_$kind]="neither reelhost nor ffmpeg wrote a ${kind^^} to read"
     fi
   done
   for ((round = 0; round < ROUNDS; round++)); do
