@@ -1,13 +1,19 @@
-// mkstrip: writes a sample strip of numbered, coloured frames for the demo.
+// mkstrip: writes a sample strip of numbered, coloured frames for the demo, or
+// closes raw frames from a file or a pipe with a trailer for the benchmark.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
-#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "sample_frame.h"
 #include "strip_builder.h"
+#include "strip_file.h"
 
 namespace {
 
@@ -19,37 +25,33 @@ std::array<uint8_t, 10> parseTailBytes(const std::string& hex) {
     return bytes;
 }
 
-void write(std::ofstream& out, const uint8_t* bytes, size_t count) {
-    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(count));
-}
+using InputFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-// The cells in frame order, then frameWidth x 64 bytes: zeros ending in the record.
-void writeSampleStrip(const std::string& path, const strip::Trailer& t) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + path);
-    std::vector<uint8_t> cell(size_t(strip::cellBytes(t)));
-    for (int32_t frame = 0; frame < t.frameCount; ++frame) {
-        mkstrip::paintSampleCell(t, frame, cell.data());
-        write(out, cell.data(), cell.size());
+// "-" is standard input, switched to binary so that no byte is translated.
+InputFile openRawInput(const std::string& path) {
+    if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        return InputFile(stdin, [](std::FILE*) { return 0; });
     }
-    std::vector<uint8_t> block(size_t(t.frameWidth) * 64 - 36, 0);
-    write(out, block.data(), block.size());
-    std::array<uint8_t, 36> record = strip::encodeTrailer(t);
-    write(out, record.data(), record.size());
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
+    InputFile in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    return in;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Writes a strip of numbered, coloured frames (four bytes a pixel, the 4th 255) and its trailer."};
+    CLI::App app{"Writes a strip of numbered, coloured frames (four bytes a pixel, the 4th 255), or of raw frames "
+                 "(--raw), and its trailer."};
     std::string output;
     int32_t frames = 300;
     int16_t width = 320, height = 240, leading = 0;
     uint32_t formatWord = 0;
     uint16_t opaqueShort = 0;
     std::string tail(20, '0');
+    std::string raw;
     app.add_option("-o,--output", output, "strip file to write")->required();
     app.add_option("-n,--frames", frames, "number of frames")->check(CLI::Range(0, 1 << 20));
     app.add_option("-W,--width", width, "frame width in pixels")->check(CLI::Range(1, 32767));
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
     app.add_option("--format-word", formatWord, "trailer formatWord (0x... allowed)");
     app.add_option("--opaque", opaqueShort, "trailer opaqueShort (0x... allowed)");
     app.add_option("--tail", tail, "trailer tailBytes, 20 hex digits");
+    app.add_option("--raw", raw,
+                   "take the cells from FILE (- for standard input): exactly the frame count of cells, "
+                   "four bytes a pixel, rows from the top, instead of painting them");
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -72,7 +77,13 @@ int main(int argc, char** argv) {
         t.columnGap = 10;
         t.gridRows = static_cast<int16_t>(grid.rows);
         t.gridColumns = static_cast<int16_t>(grid.columns);
-        writeSampleStrip(output, t);
+        if (raw.empty()) {
+            mkstrip::writeStripFile(output, t,
+                                    [&t](int32_t frame, uint8_t* cell) { mkstrip::paintSampleCell(t, frame, cell); });
+        } else {
+            InputFile in = openRawInput(raw);
+            mkstrip::writeStripFile(output, t, mkstrip::rawFrames(in.get(), t));
+        }
         std::printf("%s: %d frames of %d x %d (+%d leading rows), %lld bytes a cell\n", output.c_str(), frames, width,
                     height, leading, (long long)strip::cellBytes(t));
     } catch (const std::exception& e) {
