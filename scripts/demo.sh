@@ -2,9 +2,11 @@
 # The demo: installs and builds what is missing, then makes a sample strip, shows what the module
 # declares and describes, opens the strip to a PNG, screenshots the about box,
 # edits one frame the way an image editor would and saves the strip back, then
-# shows that only that frame's bytes changed.
-#   BUILD_BIN  where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
-#   DEMO_DIR   where the demo writes its files (build/demo)
+# shows that only that frame's bytes changed. It leaves the README's pictures
+# in docs/images.
+#   BUILD_BIN    where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
+#   DEMO_DIR     where the demo writes its files (build/demo)
+#   IMAGES_DIR   where the README's pictures go (docs/images)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -23,6 +25,7 @@ fi
 source "$ROOT/scripts/wine-env.sh"
 BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
 OUT="${DEMO_DIR:-$ROOT/build/demo}"
+IMAGES="${IMAGES_DIR:-$ROOT/docs/images}"
 fail() { echo "demo: $*" >&2; exit 1; }
 for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
   [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
@@ -37,7 +40,8 @@ EDITED_FRAME=4   # grid row 1, grid column 1 of the 3-column grid
 STRIP_BYTES=$((FRAMES * CELL_BYTES + WIDTH * 64))
 
 step() { printf '\n== %s\n' "$*"; }
-reelhost() { wine "$BIN/reelhost.exe" "$@" </dev/null; }
+# The launcher sets the locale itself; bash would only warn that glibc lacks it.
+reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" "$@" </dev/null; }
 
 # Runs reelhost with --shots: each time the module's window is up, screenshots
 # it as shots/NAME-N.png and lets reelhost close it. Returns reelhost's status.
@@ -124,6 +128,21 @@ if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cr
 fi
 [ ! -e cropped.rpk ] || fail "a failed save left cropped.rpk"
 echo "no cropped.rpk was written; the module's message: $OUT/shots/message-1.png"
+
+step "the README's pictures, in $IMAGES"
+mkdir -p "$IMAGES"
+# Written without metadata, so that a new run changes them only if the pixels change.
+picture() { local to=$1; shift; convert-im6.q16 "$@" -strip "$to"; }
+# The top two grid rows: frames 0 to 5 and the gap columns between them.
+picture PNG32:"$IMAGES/grid-top.png" sample.png -crop $((3 * WIDTH + 20))x$((2 * HEIGHT))+0+0 +repage
+# The module's windows, cut from the wine desktop (640 x 480, at the screen's
+# top left) by trimming away its background colour.
+for shot in about message; do
+  desktop=$(convert-im6.q16 "shots/$shot-1.png" -format '%[pixel:p{639,479}]' info:)
+  picture "$IMAGES/$shot-box.png" "shots/$shot-1.png" -crop 640x480+0+0 +repage \
+    -bordercolor "$desktop" -border 1 -trim +repage -border 6
+done
+ls -l "$IMAGES"
 
 step "done: files in $OUT"
 ls -l "$OUT" "$OUT/shots"/*.png

@@ -1,0 +1,121 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "console_cancel.h"
+#include "module_location.h"
+#include "terminal_progress.h"
+
+namespace reelhost {
+
+namespace {
+
+void addHeadlessOptions(CLI::App* command, Headless& headless) {
+    command->add_flag("--auto-close", headless.autoClose, "close the module's windows by themselves (headless runs)");
+    command->add_option("--shots", headless.shotDir,
+                        "like --auto-close, but wait for a screenshot of each window: writes DIR/ready-N, "
+                        "waits for DIR/shot-N.done");
+}
+
+CLI::App* addCommand(CLI::App& app, const char* name, const char* description, const char* example) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->group("Commands");
+    command->footer(std::string("Example: ") + example);
+    return command;
+}
+
+std::string commandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+// CLI11 reports a missing or unknown command only as "A subcommand is
+// required"; a person needs the word they typed and the words they could type.
+int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& err) {
+    std::vector<std::string> rest = app.remaining();
+    if (rest.empty()) err << "reelhost: a command is required";
+    else if (rest.front().rfind('-', 0) == 0) err << "reelhost: unknown option " << rest.front();
+    else err << "reelhost: unknown command " << rest.front();
+    err << "; the commands are " << commandNames(app) << ".\nRun reelhost --help for more information.\n";
+    return error.get_exit_code();
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"reelhost: opens strip files into PNG grid images and saves them back, through the module.",
+                 "reelhost"};
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.require_subcommand(1);
+    std::string modulePath;
+    app.add_option("--module", modulePath, "the module to load (default: reelpack.dll beside reelhost.exe)");
+
+    CLI::App* moduleCommand =
+        addCommand(app, "module", "print what the module's resources declare", "reelhost module");
+
+    Headless aboutHeadless;
+    CLI::App* aboutCommand = addCommand(app, "about", "show the module's about box", "reelhost about");
+    addHeadlessOptions(aboutCommand, aboutHeadless);
+
+    OpenRequest open;
+    CLI::App* openCommand = addCommand(app, "open", "open a strip and write it as an RGBA PNG plus sidecar",
+                                       "reelhost open sample.rpk -o grid.png");
+    openCommand->add_option("strip", open.strip, "strip file")->required()->check(CLI::ExistingFile);
+    openCommand->add_option("-o,--output", open.png, "PNG to write")->required();
+    openCommand->add_option("--sidecar", open.sidecar, "sidecar to write (default: PNG path + .reelpack)");
+
+    std::string infoStrip;
+    CLI::App* infoCommand = addCommand(app, "info", "print the image, grid and layout record of a strip",
+                                       "reelhost info sample.rpk");
+    infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(CLI::ExistingFile);
+
+    SaveRequest save;
+    CLI::App* saveCommand = addCommand(app, "save", "write a PNG grid image and its sidecar back as a strip",
+                                       "reelhost save grid.png -o sample.rpk");
+    saveCommand->add_option("png", save.png, "PNG grid image")->required()->check(CLI::ExistingFile);
+    saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
+    saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: PNG path + .reelpack)");
+    addHeadlessOptions(saveCommand, save.headless);
+
+    app.footer("Example: reelhost open sample.rpk -o grid.png    (reelhost COMMAND --help: that command's options)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RequiredError& e) {
+        if (app.get_subcommands().empty()) return commandMissing(app, e, err);
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err);
+    }
+
+    try {
+        std::string path = modulePath.empty() ? moduleBesideExecutable() : modulePath;
+        std::unique_ptr<host::Module> module = host::Module::load(path);
+        if (*moduleCommand) {
+            printModule(*module, path, out);
+            return 0;
+        }
+        host::Host host(*module);
+        ConsoleCancel cancel(host);
+        if (*aboutCommand) showAbout(host, aboutHeadless, out);
+        if (*infoCommand) describeStrip(host, infoStrip, out);
+        if (*openCommand) {
+            TerminalProgress progress(host, "open");
+            openStrip(host, open, out);
+        }
+        if (*saveCommand) {
+            TerminalProgress progress(host, "save");
+            saveStrip(host, save, out);
+        }
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "reelhost: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace reelhost

@@ -1,0 +1,18 @@
+#!/bin/bash
+# The ./reelhost launcher: output passes through untouched, the exit status is
+# the program's own. $1 the launcher, $2 the folder of the built program.
+set -uo pipefail
+launcher=$1
+export REELHOST_BIN=$2
+fail() { echo "launcher: $*" >&2; exit 1; }
+# The launcher sets the locale itself; bash would only warn that glibc lacks it.
+run() { env -u LC_ALL "$launcher" "$@"; }
+
+help=$(run --help) || fail "--help failed"
+[[ $help == *"Usage: reelhost [OPTIONS] COMMAND"* ]] || fail "no usage line in: $help"
+[[ $help != *$'\r'* ]] || fail "carriage returns in the output"
+
+err=$(run opne 2>&1 >/dev/null); status=$?
+[ "$status" -eq 106 ] || fail "an unknown command exited with $status, not CLI11's 106"
+[[ $err == "reelhost: unknown command opne;"* ]] || fail "unexpected message: $err"
+echo "launcher: output and exit status pass through"
