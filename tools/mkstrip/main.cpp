@@ -68,10 +68,7 @@ int main(int argc, char** argv) {
         t.tailBytes = parseTailBytes(tail);
         // Record the grid as the module's own save does, so that an untouched
         // open and save gives back the very same bytes.
-        const strip::Grid grid = strip::expectedGrid(t);
-        t.columnGap = 10;
-        t.gridRows = static_cast<int16_t>(grid.rows);
-        t.gridColumns = static_cast<int16_t>(grid.columns);
+        strip::recordGrid(t);
         writeSampleStrip(output, t);
         std::printf("%s: %d frames of %d x %d (+%d leading rows), %lld bytes a cell\n", output.c_str(), frames, width,
                     height, leading, (long long)strip::cellBytes(t));
