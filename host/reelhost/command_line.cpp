@@ -46,7 +46,8 @@ int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& er
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"reelhost: opens strip files into PNG grid images and saves them back, through the module.",
+    CLI::App app{"reelhost: opens strip files into grid images and saves them back, makes strips from frames and "
+                 "takes them apart, through the module.",
                  "reelhost"};
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
@@ -80,6 +81,29 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: PNG path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
 
+    PackRequest pack;
+    CLI::App* packCommand = addCommand(app, "pack", "make a new strip from images of one size (PNG or PAM), in order",
+                                       "reelhost pack frames/frame_%04d.png -o new.rpk");
+    packCommand->add_option("images", pack.images, "images, folders of images, or a numbered pattern such as frame_%04d.png")
+        ->required();
+    packCommand->add_option("-o,--output", pack.strip, "strip file to write")->required();
+    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::Range(0, 30000));
+    packCommand->add_option("--leading-colour", pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");
+    packCommand->add_option("--format-word", pack.formatWord, "the trailer's formatWord, 0x and up to 8 hex digits (default 0)");
+    packCommand->add_option("--opaque", pack.opaqueShort, "the trailer's opaqueShort, 0x and up to 4 hex digits (default 0)");
+    packCommand->add_option("--tail", pack.tailBytes, "the trailer's tailBytes, 20 hex digits (default zeros)");
+    packCommand->add_option("--fields", pack.fieldsFile,
+                            "take those fields and the leading rows from this file, as `frames` writes it");
+
+    FramesRequest frames;
+    CLI::App* framesCommand = addCommand(app, "frames", "write every frame of a strip as its own image",
+                                         "reelhost frames sample.rpk -o frames");
+    framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(CLI::ExistingFile);
+    framesCommand->add_option("-o,--output", frames.directory, "a new or empty folder for the frames")->required();
+    framesCommand->add_option("--format", frames.format, "png or pam (default png)")->check(CLI::IsMember({"png", "pam"}));
+    framesCommand->add_flag("--without-leading-rows", frames.withoutLeadingRows,
+                            "leave out the leading rows of each cell (kept by default)");
+
     app.footer("Example: reelhost open sample.rpk -o grid.png    (reelhost COMMAND --help: that command's options)");
 
     try {
@@ -109,6 +133,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (*saveCommand) {
             TerminalProgress progress(host, "save");
             saveStrip(host, save, out);
+        }
+        if (*packCommand) {
+            TerminalProgress progress(host, "pack");
+            packStrip(host, pack, out);
+        }
+        if (*framesCommand) {
+            TerminalProgress progress(host, "frames");
+            writeFrames(host, frames, out);
         }
     } catch (const std::exception& e) {
         out.flush();

@@ -1,7 +1,5 @@
 // reelhost open: the strip as one grid image in a PNG, and beside it the
 // sidecar that a later save hands back to the module.
-#include <fstream>
-
 #include "command_error.h"
 #include "commands.h"
 #include "pending_file.h"
@@ -10,18 +8,6 @@
 #include "sidecar.h"
 
 namespace reelhost {
-
-namespace {
-
-void writeSidecarFile(const std::string& path, const DocumentData& data) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) throw CommandError(path + ": cannot be created");
-    writeSidecar(out, data);
-    out.close();
-    if (!out) throw CommandError(path + ": cannot be written");
-}
-
-}  // namespace
 
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
     host::Document doc;
@@ -38,7 +24,11 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     } catch (const PngError& e) {
         throw CommandError(std::string("cannot write the image: ") + e.what());
     }
-    writeSidecarFile(sidecar.path(), DocumentData{*doc.documentInfo, doc.cellPitch});
+    try {
+        saveSidecar(sidecar.path(), DocumentData{*doc.documentInfo, doc.cellPitch});
+    } catch (const SidecarError& e) {
+        throw CommandError(std::string("cannot write the sidecar: ") + e.what());
+    }
     sidecar.commit();
     png.commit();
     out << "wrote " << request.png << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath

@@ -74,6 +74,14 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
     }
 }
 
+void saveSidecar(const std::string& path, const DocumentData& data) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) throw SidecarError(path + ": cannot be created");
+    writeSidecar(out, data);
+    out.close();
+    if (!out) throw SidecarError(path + ": cannot be written");
+}
+
 DocumentData parseSidecar(std::istream& in, const std::string& name) {
     std::map<std::string, Line> lines = readLines(in, name);
     auto parse = [&](const std::string& key, auto&& store) {

@@ -32,6 +32,9 @@ std::string defaultSidecarPath(const std::string& pngPath);
 
 void writeSidecar(std::ostream& out, const DocumentData& data);
 
+// Writes the sidecar file; throws SidecarError when it cannot.
+void saveSidecar(const std::string& path, const DocumentData& data);
+
 // name labels the messages: "name:line: reason". Throws SidecarError.
 DocumentData parseSidecar(std::istream& in, const std::string& name);
 

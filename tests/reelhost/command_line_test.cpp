@@ -22,7 +22,7 @@ Outcome run(std::vector<const char*> args) {
     return {status, out.str(), err.str()};
 }
 
-const char* const Commands[] = {"module", "about", "open", "info", "save"};
+const char* const Commands[] = {"module", "about", "open", "info", "save", "pack", "frames"};
 
 class CommandHelp : public ::testing::TestWithParam<const char*> {};
 
@@ -50,7 +50,7 @@ TEST(CommandLine, AWrongOrMissingCommandIsNamedWithTheCommandsThereAre) {
         std::vector<const char*> args;
         std::string expected;
     } cases[] = {
-        {{"opne", "x.rpk"}, "reelhost: unknown command opne; the commands are module, about, open, info, save.\n"},
+        {{"opne", "x.rpk"}, "reelhost: unknown command opne; the commands are module, about, open, info, save, pack, frames.\n"},
         {{"--module", "m.dll", "sav"}, "reelhost: unknown command sav; the commands are "},
         {{"--frobnicate"}, "reelhost: unknown option --frobnicate; the commands are "},
         {{}, "reelhost: a command is required; the commands are "},

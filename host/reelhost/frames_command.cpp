@@ -1,0 +1,103 @@
+// reelhost frames: every frame of a strip as its own image, cut from the grid
+// rows as the module delivers them, and beside them the strip's layout record
+// so that a pack gives the same strip back.
+#include <algorithm>
+#include <filesystem>
+
+#include "command_error.h"
+#include "commands.h"
+#include "frame_cutter.h"
+#include "image_files.h"
+#include "pending_file.h"
+#include "result_names.h"
+#include "sidecar.h"
+
+namespace reelhost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder the command made is taken away again when it fails.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::string& path) : path_(path) {
+        std::error_code error;
+        made_ = !fs::exists(path_, error);
+        if (made_ && !fs::create_directories(path_, error))
+            throw CommandError("cannot create the folder " + path_ + ": " + error.message());
+        if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (extension == ".png" || extension == ".pam" || entry.path().filename() == FramesFieldsName)
+                throw CommandError(path_ + " already holds " + entry.path().filename().string() +
+                                   "; frames go into a new or empty folder, so that a pack of it takes only them");
+        }
+    }
+    ~OutputFolder() {
+        std::error_code ignored;
+        if (made_ && !kept_) fs::remove(path_, ignored);  // only when empty: nothing of anyone else's goes
+    }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool made_ = false, kept_ = false;
+};
+
+// Joined with '/', which Windows takes too, so that the printed paths can be
+// pasted into a shell.
+std::string inFolder(const std::string& folder, const std::string& name) {
+    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return folder + (separated ? "" : "/") + name;
+}
+
+std::string frameName(int32_t frame, int32_t frameCount, const std::string& format) {
+    const size_t digits = std::max<size_t>(4, std::to_string(std::max(frameCount - 1, 0)).size());
+    std::string number = std::to_string(frame);
+    return "frame_" + std::string(digits - std::min(digits, number.size()), '0') + number + "." + format;
+}
+
+}  // namespace
+
+void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
+    host::Document doc;
+    requireSuccess(host.open(request.strip, doc), "cannot open " + request.strip);
+    if (!doc.documentInfo) throw CommandError("cannot open " + request.strip + ": the module left no layout record");
+    const StripLayout layout = decodeLayout(*doc.documentInfo);
+    if (request.withoutLeadingRows && layout.frameHeight == 0)
+        throw CommandError("the frames of " + request.strip + " have no rows besides their " +
+                           std::to_string(layout.leadingRows) + " leading rows");
+
+    OutputFolder folder(request.directory);
+    PendingGroup files;
+    FrameCutter cutter(layout, !request.withoutLeadingRows, [&](int32_t k) {
+        PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
+        return createImageFile(file.path(), request.format);
+    });
+    const std::string fieldsPath = inFolder(request.directory, FramesFieldsName);
+    try {
+        host::ImageShape shape{doc.cols, doc.rows, 4};
+        cutter.begin(shape);
+        cutter.putRows(doc.pixels.data(), shape.rows);
+        cutter.finish();
+        saveSidecar(files.add(fieldsPath).path(), DocumentData{*doc.documentInfo, doc.cellPitch});
+    } catch (const std::runtime_error& e) {
+        throw CommandError(std::string("cannot write the frames: ") + e.what());
+    }
+    files.commit();
+    folder.keep();
+
+    const host::ImageShape frame = cutter.frameShape();
+    out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("
+        << request.format << (layout.leadingRows == 0       ? ""
+                              : request.withoutLeadingRows ? ", leading rows left out"
+                                                           : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
+        << ") to " << request.directory << ": " << frameName(0, layout.frameCount, request.format) << " to "
+        << frameName(layout.frameCount - 1, layout.frameCount, request.format) << ", and the strip's layout record "
+        << fieldsPath << "\n";
+    out << "to pack them again: reelhost pack " << request.directory << " --fields " << fieldsPath << " -o STRIP\n";
+}
+
+}  // namespace reelhost
