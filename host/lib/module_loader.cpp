@@ -1,7 +1,8 @@
 #include <string>
 
-#include "plugin_host.h"
+#include "module_loader.h"
 #include "property_list.h"
+#include "shell/host_params.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,7 +23,7 @@ std::vector<uint8_t> resourceBytes(HMODULE module, const char* type, int id) {
 
 std::unique_ptr<Module> Module::load(const std::string& path) {
     HMODULE handle = LoadLibraryA(path.c_str());
-    if (!handle) throw HostError("cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")");
+    if (!handle) throw HostError("cannot load the module " + path + ": " + systemErrorText());
     std::unique_ptr<Module> module(new Module());
     module->handle_ = handle;
     std::vector<uint8_t> list = resourceBytes(handle, "KVLS", 16000);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin_host.h"
+#include "module_loader.h"
 
 namespace host {
 

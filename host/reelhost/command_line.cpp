@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <new>
+
+#include "command_error.h"
 #include "commands.h"
 #include "console_cancel.h"
 #include "module_location.h"
@@ -46,8 +49,8 @@ int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& er
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"reelhost: opens strip files into grid images and saves them back, makes strips from frames and "
-                 "takes them apart, through the module.",
+    CLI::App app{"reelhost: opens strip files into PNG or PAM grid images and saves them back, makes strips from "
+                 "frames and takes them apart, through the module.",
                  "reelhost"};
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
@@ -62,11 +65,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addHeadlessOptions(aboutCommand, aboutHeadless);
 
     OpenRequest open;
-    CLI::App* openCommand = addCommand(app, "open", "open a strip and write it as an RGBA PNG plus sidecar",
+    CLI::App* openCommand = addCommand(app, "open", "open a strip and write it as an RGBA PNG or PAM image plus sidecar",
                                        "reelhost open sample.rpk -o grid.png");
     openCommand->add_option("strip", open.strip, "strip file")->required()->check(CLI::ExistingFile);
-    openCommand->add_option("-o,--output", open.png, "PNG to write")->required();
-    openCommand->add_option("--sidecar", open.sidecar, "sidecar to write (default: PNG path + .reelpack)");
+    openCommand->add_option("-o,--output", open.image, "image to write, .png or .pam; - for standard output")->required();
+    openCommand->add_option("--format", open.format, "png or pam (default: from the output's name)")
+        ->check(CLI::IsMember({"png", "pam"}));
+    openCommand->add_option("--sidecar", open.sidecar,
+                            "sidecar to write (default: image path + .reelpack; none for standard output)");
 
     std::string infoStrip;
     CLI::App* infoCommand = addCommand(app, "info", "print the image, grid and layout record of a strip",
@@ -74,11 +80,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(CLI::ExistingFile);
 
     SaveRequest save;
-    CLI::App* saveCommand = addCommand(app, "save", "write a PNG grid image and its sidecar back as a strip",
+    CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("png", save.png, "PNG grid image")->required()->check(CLI::ExistingFile);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(CLI::ExistingFile);
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
-    saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: PNG path + .reelpack)");
+    saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
 
     PackRequest pack;
@@ -115,6 +121,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return app.exit(e, out, err);
     }
 
+    // What the run is for, to say what could not be done when something fails
+    // that carries no sentence of its own.
+    const std::string task = *openCommand    ? "cannot open " + open.strip
+                             : *saveCommand  ? "cannot save " + save.strip
+                             : *packCommand  ? "cannot pack " + pack.strip
+                             : *framesCommand ? "cannot write the frames of " + frames.strip
+                             : *infoCommand  ? "cannot describe " + infoStrip
+                             : *aboutCommand ? "cannot show the module's about box"
+                                             : "cannot read the module's resources";
+    auto fail = [&](const std::string& message) {
+        out.flush();
+        err << "reelhost: " << message << std::endl;
+        return 1;
+    };
     try {
         std::string path = modulePath.empty() ? moduleBesideExecutable() : modulePath;
         std::unique_ptr<host::Module> module = host::Module::load(path);
@@ -142,10 +162,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             TerminalProgress progress(host, "frames");
             writeFrames(host, frames, out);
         }
+    } catch (const CommandError& e) {
+        return fail(e.what());
+    } catch (const host::HostError& e) {
+        return fail(task + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        return fail(task + ": there is not enough memory");
     } catch (const std::exception& e) {
-        out.flush();
-        err << "reelhost: " << e.what() << std::endl;
-        return 1;
+        return fail(task + ": an unexpected failure (" + std::string(e.what()) + ")");
     }
     return 0;
 }

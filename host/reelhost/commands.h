@@ -1,6 +1,7 @@
 // The reelhost commands, each driving the module through a host::Host the way
-// the editor would. They print what they did to out and throw CommandError (or
-// the host library's HostError) on failure, having left no partial output file.
+// the editor would. They print what they did to out and throw CommandError on
+// failure, one sentence that says what could not be done and why, having left
+// no partial output file.
 #pragma once
 
 #include <optional>
@@ -28,14 +29,18 @@ void printModule(const host::Module& module, const std::string& path, std::ostre
 void showAbout(host::Host& host, const Headless& headless, std::ostream& out);
 
 struct OpenRequest {
-    std::string strip, png, sidecar;  // sidecar empty: beside the PNG
+    std::string strip, image, sidecar;  // image: .png or .pam; sidecar empty: beside the image
+    std::string format;                 // png or pam; empty: from the image's name
 };
+// The image name that means standard output: no sidecar unless one is named,
+// and no report on standard output, which carries the image.
+constexpr const char* StandardOutput = "-";
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
 
 struct SaveRequest {
-    std::string png, sidecar, strip;  // sidecar empty: beside the PNG
+    std::string image, sidecar, strip;  // image: .png or .pam; sidecar empty: beside the image
     Headless headless;
 };
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);

@@ -7,7 +7,9 @@
 #include "command_error.h"
 #include "commands.h"
 #include "frame_cutter.h"
-#include "image_files.h"
+#include "host.h"
+#include "image_file_rows.h"
+#include "image_window.h"
 #include "pending_file.h"
 #include "result_names.h"
 #include "sidecar.h"
@@ -62,38 +64,45 @@ std::string frameName(int32_t frame, int32_t frameCount, const std::string& form
 }  // namespace
 
 void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
-    host::Document doc;
-    requireSuccess(host.open(request.strip, doc), "cannot open " + request.strip);
-    if (!doc.documentInfo) throw CommandError("cannot open " + request.strip + ": the module left no layout record");
-    const StripLayout layout = decodeLayout(*doc.documentInfo);
-    if (request.withoutLeadingRows && layout.frameHeight == 0)
-        throw CommandError("the frames of " + request.strip + " have no rows besides their " +
-                           std::to_string(layout.leadingRows) + " leading rows");
-
-    OutputFolder folder(request.directory);
-    PendingGroup files;
-    FrameCutter cutter(layout, !request.withoutLeadingRows, [&](int32_t k) {
-        PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
-        return createImageFile(file.path(), request.format);
-    });
-    const std::string fieldsPath = inFolder(request.directory, FramesFieldsName);
+    const images::ImageFormat format = request.format == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
+    StripLayout layout{};
+    host::ImageShape frame;
+    std::string fieldsPath;
     try {
-        host::ImageShape shape{doc.cols, doc.rows, 4};
-        cutter.begin(shape);
-        cutter.putRows(doc.pixels.data(), shape.rows);
-        cutter.finish();
-        saveSidecar(files.add(fieldsPath).path(), DocumentData{*doc.documentInfo, doc.cellPitch});
-    } catch (const std::runtime_error& e) {
-        throw CommandError(std::string("cannot write the frames: ") + e.what());
-    }
-    files.commit();
-    folder.keep();
+        // The layout first, from an open that stops before the pixels, so that
+        // the cutter knows the grid before the first row arrives.
+        host::Document doc;
+        const int16_t described = host.describe(request.strip, doc);
+        if (described != 0) throw CommandError(describeResult(described));
+        if (!doc.documentInfo) throw CommandError("the module left no layout record");
+        layout = decodeLayout(*doc.documentInfo);
+        if (request.withoutLeadingRows && layout.frameHeight == 0)
+            throw CommandError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
+                               " leading rows");
 
-    const host::ImageShape frame = cutter.frameShape();
+        OutputFolder folder(request.directory);
+        PendingGroup files;
+        FrameCutter cutter(layout, !request.withoutLeadingRows, [&](int32_t k) {
+            PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
+            return writeImageFile(file.path(), file.target(), format);
+        });
+        host::WindowStore store(cutter);
+        const int16_t result = host.open(request.strip, doc, store);
+        if (result != 0) throw CommandError(describeResult(result));
+        fieldsPath = inFolder(request.directory, FramesFieldsName);
+        saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+        files.commit();
+        folder.keep();
+        frame = cutter.frameShape();
+    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
+        throw CommandError("cannot write the frames of " + request.strip + ": " + e.what());
+    }
+
     out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("
-        << request.format << (layout.leadingRows == 0       ? ""
-                              : request.withoutLeadingRows ? ", leading rows left out"
-                                                           : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
+        << request.format
+        << (layout.leadingRows == 0         ? ""
+            : request.withoutLeadingRows ? ", leading rows left out"
+                                         : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
         << ") to " << request.directory << ": " << frameName(0, layout.frameCount, request.format) << " to "
         << frameName(layout.frameCount - 1, layout.frameCount, request.format) << ", and the strip's layout record "
         << fieldsPath << "\n";

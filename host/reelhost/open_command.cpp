@@ -1,37 +1,68 @@
-// reelhost open: the strip as one grid image in a PNG, and beside it the
-// sidecar that a later save hands back to the module.
+// reelhost open: the strip as one grid image in a PNG or PAM file, and beside
+// it the sidecar that a later save hands back to the module. The image streams
+// through a window of one grid row on its way to the encoder.
+#include <cstdio>
+#include <optional>
+
 #include "command_error.h"
 #include "commands.h"
+#include "image_files.h"
 #include "pending_file.h"
-#include "png_image.h"
 #include "result_names.h"
 #include "sidecar.h"
+#include "stdio_file.h"
 
 namespace reelhost {
 
-void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
-    host::Document doc;
-    requireSuccess(host.open(request.strip, doc), "cannot open " + request.strip);
-    if (!doc.documentInfo) throw CommandError("cannot open " + request.strip + ": the module left no layout record");
-    if (doc.planeCount != 4 || doc.bitDepth != 8)
-        throw CommandError("cannot open " + request.strip + ": an RGBA PNG holds 4 planes of 8 bits, the module gave " +
-                           std::to_string(doc.planeCount) + " of " + std::to_string(doc.bitDepth));
+namespace {
 
-    std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.png) : request.sidecar;
-    PendingFile png(request.png), sidecar(sidecarPath);
+images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput, const std::string& what) {
+    if (request.format == "png") return images::ImageFormat::Png;
+    if (request.format == "pam") return images::ImageFormat::Pam;
+    if (toStandardOutput) throw CommandError(what + ": standard output needs --format png or pam");
+    return images::imageFormatOf(request.image);
+}
+
+}  // namespace
+
+void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
+    const std::string what = "cannot open " + request.strip;
+    const bool toStandardOutput = request.image == StandardOutput;
+    const std::string sidecarPath = !request.sidecar.empty() ? request.sidecar
+                                    : toStandardOutput       ? ""
+                                                             : defaultSidecarPath(request.image);
+    host::Document doc;
     try {
-        writePng(png.path(), doc.cols, doc.rows, doc.pixels);
-    } catch (const PngError& e) {
-        throw CommandError(std::string("cannot write the image: ") + e.what());
-    }
-    try {
-        saveSidecar(sidecar.path(), DocumentData{*doc.documentInfo, doc.cellPitch});
+        const images::ImageFormat format = formatOf(request, toStandardOutput, what);  // before any file is made
+        std::optional<PendingFile> image, sidecar;
+        std::optional<StdioFile> file;
+        if (!toStandardOutput) {
+            image.emplace(request.image);
+            file.emplace(image->path(), "wb", request.image);
+        }
+        if (!sidecarPath.empty()) sidecar.emplace(sidecarPath);
+        std::FILE* stream = toStandardOutput ? stdout : file->get();
+        std::unique_ptr<host::RowSink> writer =
+            images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
+        host::WindowStore store(*writer);
+        requireSuccess(host.open(request.strip, doc, store), what);
+        if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
+        if (file) file->close();
+        else if (std::fflush(stdout) != 0) throw CommandError(what + ": standard output cannot be written");
+        if (sidecar) {
+            saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+            sidecar->commit();
+        }
+        if (image) image->commit();
+    } catch (const images::ImageError& e) {
+        throw CommandError(what + ": " + e.what());
+    } catch (const host::HostError& e) {
+        throw CommandError(what + ": " + e.what());
     } catch (const SidecarError& e) {
-        throw CommandError(std::string("cannot write the sidecar: ") + e.what());
+        throw CommandError(what + ": " + e.what());
     }
-    sidecar.commit();
-    png.commit();
-    out << "wrote " << request.png << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath
+    if (toStandardOutput) return;  // it carries the image
+    out << "wrote " << request.image << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath
         << "\n";
 }
 

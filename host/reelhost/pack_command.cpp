@@ -1,12 +1,15 @@
 // reelhost pack: a new strip from a sequence of images. The host builds the
-// new document's layout record and the module's save writes the strip.
+// new document's layout record and the module's save writes the strip, which
+// asks for the frames one grid row at a time.
 #include <map>
 
 #include "command_error.h"
 #include "commands.h"
 #include "frame_grid_source.h"
 #include "frame_list.h"
-#include "image_files.h"
+#include "host.h"
+#include "image_file_rows.h"
+#include "image_window.h"
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
@@ -33,7 +36,8 @@ void parseOption(const std::string& option, const std::string& text, const char*
 
 // "0102...0A" as the sidecar's hex pairs.
 std::string hexPairs(const std::string& option, const std::string& digits, size_t bytes) {
-    if (digits.size() != 2 * bytes) throw CommandError(option + " " + digits + ": expected " + std::to_string(2 * bytes) + " hex digits");
+    if (digits.size() != 2 * bytes)
+        throw CommandError(option + " " + digits + ": expected " + std::to_string(2 * bytes) + " hex digits");
     std::string pairs;
     for (size_t i = 0; i < digits.size(); i += 2) pairs += (i ? " " : "") + digits.substr(i, 2);
     return pairs;
@@ -52,6 +56,15 @@ std::array<uint8_t, 4> leadingColour(const std::string& text) {
     return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
+// The layout record the fields and leading rows come from: the fields file's,
+// or all zero; the options override it.
+std::optional<DocumentData> loadFields(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::optional<DocumentData> fields = loadSidecar(path);
+    if (!fields) throw CommandError("there is no fields file " + path);
+    return fields;
+}
+
 struct Frames {
     std::vector<std::string> paths;
     host::ImageShape shape;
@@ -65,76 +78,63 @@ Frames measureFrames(const std::vector<std::string>& arguments, std::ostream& ou
     checkFrameCount(int64_t(frames.paths.size()));
     std::map<std::string, std::string> conversions;
     for (size_t k = 0; k < frames.paths.size(); ++k) {
-        images::OpenedImage image = openImageFile(frames.paths[k]);
-        host::ImageShape shape = image.rows->shape();
+        std::string convertedFrom;
+        const host::ImageShape shape = readImageFile(frames.paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;
         else if (shape.cols != frames.shape.cols || shape.rows != frames.shape.rows)
             throw CommandError(frames.paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
                                " pixels, but " + frames.paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
                                std::to_string(frames.shape.rows) + ": the frames of a strip all have one size");
-        if (!image.convertedFrom.empty()) conversions.emplace(image.convertedFrom, frames.paths[k]);
+        if (!convertedFrom.empty()) conversions.emplace(convertedFrom, frames.paths[k]);
     }
     for (const auto& [from, first] : conversions)
-        out << "note: " << first << " and others like it hold " << from << "; converted to 8-bit RGBA\n";
+        out << "note: " << first << " holds " << from << ", as may others; converted to 8-bit RGBA\n";
     return frames;
 }
 
 }  // namespace
 
 void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) {
-    std::optional<DocumentData> fields;
-    if (!request.fieldsFile.empty()) {
-        try {
-            fields = loadSidecar(request.fieldsFile);
-        } catch (const SidecarError& e) {
-            throw CommandError(std::string("cannot read the fields file: ") + e.what());
-        }
-        if (!fields) throw CommandError("there is no fields file " + request.fieldsFile);
-    }
-    // The uninterpreted fields: the options', else the fields file's, else zero.
-    LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
-    if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
-    if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
-    if (!request.tailBytes.empty()) parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
-    const StripLayout from = decodeLayout(given);
-    const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
-
-    Frames frames;
+    StripLayout layout{};
     try {
-        frames = measureFrames(request.images, out);
-    } catch (const images::ImageError& e) {
-        throw CommandError(std::string("cannot pack: ") + e.what());
-    }
-    // Frames that `frames` wrote with their leading rows are whole cells.
-    const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows > 0 &&
-                                       frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;
-    NewStrip strip;
-    strip.frameCount = int64_t(frames.paths.size());
-    strip.frameWidth = frames.shape.cols;
-    strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-    strip.frameHeight = frames.shape.rows - (imagesHoldLeadingRows ? strip.leadingRows : 0);
-    strip.fields = {from.formatWord, from.opaqueShort, {}};
-    std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
-    const LayoutRecord record = newStripLayout(strip);
-    const StripLayout layout = decodeLayout(record);
+        const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
+        LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
+        if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
+        if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
+        if (!request.tailBytes.empty())
+            parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
+        const StripLayout from = decodeLayout(given);
+        const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
 
-    FrameGridSource grid(
-        layout, [&](int32_t k) { return openImageFile(frames.paths[size_t(k)]).rows; }, imagesHoldLeadingRows, colour);
-    host::Document doc;
-    host::ImageShape shape = grid.shape();
-    doc.cols = int16_t(shape.cols);
-    doc.rows = int16_t(shape.rows);
-    doc.pixels.resize(size_t(shape.rows) * shape.rowBytes());
-    try {
-        grid.getRows(doc.pixels.data(), shape.rows);
-    } catch (const std::runtime_error& e) {
-        throw CommandError(std::string("cannot pack: ") + e.what());
-    }
-    doc.documentInfo = record;
+        const Frames frames = measureFrames(request.images, out);
+        // Frames that `frames` wrote with their leading rows are whole cells.
+        const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows > 0 &&
+                                           frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;
+        NewStrip strip;
+        strip.frameCount = int64_t(frames.paths.size());
+        strip.frameWidth = frames.shape.cols;
+        strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
+        strip.frameHeight = frames.shape.rows - (imagesHoldLeadingRows ? strip.leadingRows : 0);
+        strip.fields = {from.formatWord, from.opaqueShort, {}};
+        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
+        const LayoutRecord record = newStripLayout(strip);
+        layout = decodeLayout(record);
 
-    PendingFile target(request.strip);
-    requireSuccess(host.save(doc, target.path()), "cannot save " + request.strip);
-    target.commit();
+        FrameGridSource grid(
+            layout, [&](int32_t k) { return readImageFile(frames.paths[size_t(k)], nullptr); }, imagesHoldLeadingRows,
+            colour);
+        host::Document doc;
+        doc.cols = int16_t(grid.shape().cols);
+        doc.rows = int16_t(grid.shape().rows);
+        doc.documentInfo = record;
+        host::WindowFeed feed(grid);
+        PendingFile target(request.strip);
+        const int16_t result = host.save(doc, feed, target.path());
+        if (result != 0) throw CommandError(describeResult(result));
+        target.commit();
+    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
+        throw CommandError("cannot pack " + request.strip + ": " + e.what());
+    }
     out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";

@@ -1,38 +1,23 @@
-// reelhost save: a grid image (PNG plus sidecar) written back as a strip by the
-// module, under a temporary name until the module reports success.
+// reelhost save: a grid image (PNG or PAM, plus sidecar) written back as a
+// strip by the module, under a temporary name until the module reports
+// success. The image is decoded a grid row at a time, as the module asks.
 #include <optional>
 
 #include "command_error.h"
 #include "commands.h"
+#include "image_files.h"
 #include "pending_file.h"
-#include "png_image.h"
 #include "result_names.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
+#include "stdio_file.h"
 #include "window_report.h"
 
 namespace reelhost {
 
 namespace {
 
-host::Document documentFromPng(const std::string& path, std::ostream& out) {
-    RgbaImage image;
-    try {
-        image = readPng(path);
-    } catch (const PngError& e) {
-        throw CommandError(std::string("cannot read the image: ") + e.what());
-    }
-    if (image.width > INT16_MAX || image.height > INT16_MAX)
-        throw CommandError(path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                           " pixels; the host holds at most 32767 x 32767");
-    if (!image.convertedFrom.empty())
-        out << "note: " << path << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
-    host::Document doc;
-    doc.cols = int16_t(image.width);
-    doc.rows = int16_t(image.height);
-    doc.pixels = std::move(image.pixels);
-    return doc;
-}
+constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-bit
 
 std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
@@ -42,29 +27,47 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
-    host::Document doc = documentFromPng(request.png, out);
-    std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.png) : request.sidecar;
-    std::optional<DocumentData> data;
+    const std::string what = "cannot save " + request.strip;
+    const std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.image) : request.sidecar;
     try {
-        data = loadSidecar(sidecarPath);
-    } catch (const SidecarError& e) {
-        throw CommandError(std::string("cannot read the sidecar: ") + e.what());
-    }
-    if (data) {
-        doc.documentInfo = data->documentInfo;
-        doc.cellPitch = data->cellPitch;
-    }
+        StdioFile file(request.image, "rb");
+        images::OpenedImage image = images::openImage(file.get(), request.image);
+        const host::ImageShape shape = image.rows->shape();
+        if (shape.cols > MaxSide || shape.rows > MaxSide)
+            throw CommandError(what + ": " + request.image + " is " + std::to_string(shape.cols) + " x " +
+                               std::to_string(shape.rows) + " pixels; the host holds at most 32767 x 32767");
+        if (!image.convertedFrom.empty())
+            out << "note: " << request.image << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
-    std::optional<host::WindowWatcher> watcher;
-    request.headless.watch(watcher);
-    PendingFile strip(request.strip);
-    int16_t result = host.save(doc, strip.path());
-    if (result == ErrBadParameters && !data)
-        throw CommandError(request.png + " did not come from a strip: there is no sidecar " + sidecarPath + " (" +
-                           describeResult(result) + ")");
-    if (result != 0)
-        throw CommandError("cannot save " + request.strip + ": " + describeResult(result) + moduleMessage(watcher));
-    strip.commit();
+        std::optional<DocumentData> data;
+        try {
+            data = loadSidecar(sidecarPath);
+        } catch (const SidecarError& e) {
+            throw CommandError(what + ": the sidecar cannot be read: " + e.what());
+        }
+        host::Document doc;
+        doc.cols = int16_t(shape.cols);
+        doc.rows = int16_t(shape.rows);
+        if (data) {
+            doc.documentInfo = data->documentInfo;
+            doc.cellPitch = data->cellPitch;
+        }
+
+        std::optional<host::WindowWatcher> watcher;
+        request.headless.watch(watcher);
+        PendingFile strip(request.strip);
+        host::WindowFeed feed(*image.rows);
+        const int16_t result = host.save(doc, feed, strip.path());
+        if (result == ErrBadParameters && !data)
+            throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
+                               sidecarPath + " (" + describeResult(result) + ")");
+        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
+        strip.commit();
+    } catch (const images::ImageError& e) {
+        throw CommandError(what + ": " + e.what());
+    } catch (const host::HostError& e) {
+        throw CommandError(what + ": " + e.what());
+    }
     out << "wrote " << request.strip << "\n";
 }
 

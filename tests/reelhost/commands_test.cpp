@@ -7,7 +7,7 @@
 #include "command_error.h"
 #include "commands.h"
 #include "hostkit_test_hooks.h"
-#include "png_image.h"
+#include "image_file_support.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 #include "test_host.h"
@@ -38,22 +38,27 @@ std::vector<std::string> leftovers(const std::string& target) {
     return found;
 }
 
-class Commands : public ::testing::Test {
+class CommandTest : public ::testing::Test {
 protected:
+    explicit CommandTest(std::string format = "pam") : format(std::move(format)) {}
+
+    const std::string format;  // of the grid images
     host::Host host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
 
-    // Opens the strip into a PNG and its sidecar; returns the PNG's path.
+    std::string imagePath(const std::string& stem) { return files.path(stem + "." + format); }
+
+    // Opens the strip into an image and its sidecar; returns the image's path.
     std::string open(const std::string& stripPath) {
-        std::string png = files.path("grid.png");
-        files.made.push_back(reelhost::defaultSidecarPath(png));
-        reelhost::openStrip(host, {stripPath, png, ""}, out);
-        return png;
+        std::string image = imagePath("grid");
+        files.made.push_back(reelhost::defaultSidecarPath(image));
+        reelhost::openStrip(host, {stripPath, image, ""}, out);
+        return image;
     }
 
-    void save(const std::string& png, const std::string& target) {
-        reelhost::SaveRequest request{png, "", target, {}};
+    void save(const std::string& gridImage, const std::string& target) {
+        reelhost::SaveRequest request{gridImage, "", target, {}};
         request.headless.autoClose = true;
         reelhost::saveStrip(host, request, out);
     }
@@ -71,26 +76,32 @@ protected:
     }
 };
 
-TEST_F(Commands, OpenWritesTheGridImageByteForByteAndItsLayout) {
+// Each command, with grid images in either format.
+class Commands : public CommandTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    Commands() : CommandTest(GetParam()) {}
+};
+
+TEST_P(Commands, OpenWritesTheGridImageByteForByteAndItsLayout) {
     for (const strip::Trailer& t : Strips) {
         std::string path = files.path("strip.rpk");
         strip::writeStrip(path, t);
-        std::string png = open(path);
+        std::string gridImage = open(path);
 
         strip::Grid grid = strip::expectedGrid(t);
-        reelhost::RgbaImage image = reelhost::readPng(png);
-        EXPECT_EQ(image.width, grid.imageCols) << describe(t);
-        EXPECT_EQ(image.height, grid.imageRows) << describe(t);
+        imagefiles::WholeImage image = imagefiles::read(gridImage);
+        EXPECT_EQ(image.cols, grid.imageCols) << describe(t);
+        EXPECT_EQ(image.rows, grid.imageRows) << describe(t);
         EXPECT_TRUE(image.pixels == strip::expectedImage(t)) << describe(t);
 
-        std::optional<reelhost::DocumentData> data = reelhost::loadSidecar(reelhost::defaultSidecarPath(png));
+        std::optional<reelhost::DocumentData> data = reelhost::loadSidecar(reelhost::defaultSidecarPath(gridImage));
         ASSERT_TRUE(data) << describe(t);
         EXPECT_EQ(data->documentInfo, strip::layoutRecord(t, int16_t(grid.rows), int16_t(grid.columns)));
-        EXPECT_TRUE(leftovers(png).empty());
+        EXPECT_TRUE(leftovers(gridImage).empty());
     }
 }
 
-TEST_F(Commands, OpenThenSaveGivesTheSameFile) {
+TEST_P(Commands, OpenThenSaveGivesTheSameFile) {
     for (const strip::Trailer& t : Strips) {
         std::string original = files.path("original.rpk"), copy = files.path("copy.rpk");
         strip::writeStrip(original, t);
@@ -101,18 +112,18 @@ TEST_F(Commands, OpenThenSaveGivesTheSameFile) {
 }
 
 // An edit inside one cell of the grid image changes that frame's bytes in the file and nothing else.
-TEST_F(Commands, AnEditedPixelLandsInItsFrame) {
+TEST_P(Commands, AnEditedPixelLandsInItsFrame) {
     const strip::Trailer& t = Strips[2];  // frame 4: grid row 1, grid column 1
     std::string original = files.path("original.rpk"), edited = files.path("edited.rpk");
     strip::writeStrip(original, t);
-    std::string png = open(original);
+    std::string gridImage = open(original);
 
-    reelhost::RgbaImage image = reelhost::readPng(png);
+    imagefiles::WholeImage image = imagefiles::read(gridImage);
     const int row = strip::cellHeight(t) + 7, column = t.frameWidth + 10 + 3;  // (7, 3) inside frame 4's cell
-    uint8_t* pixel = &image.pixels[(size_t(row) * image.width + column) * 4];
+    uint8_t* pixel = &image.pixels[(size_t(row) * image.cols + column) * 4];
     for (int p = 0; p < 4; ++p) pixel[p] ^= 0xFF;
-    reelhost::writePng(png, image.width, image.height, image.pixels);
-    save(png, edited);
+    imagefiles::write(gridImage, image.cols, image.rows, image.pixels);
+    save(gridImage, edited);
 
     std::vector<uint8_t> before = strip::readFile(original), after = strip::readFile(edited);
     ASSERT_EQ(before.size(), after.size());
@@ -121,13 +132,13 @@ TEST_F(Commands, AnEditedPixelLandsInItsFrame) {
         EXPECT_EQ(after[i], i >= offset && i < offset + 4 ? uint8_t(before[i] ^ 0xFF) : before[i]) << "offset " << i;
 }
 
-TEST_F(Commands, AFailedSaveLeavesTheTargetAsItWas) {
+TEST_P(Commands, AFailedSaveLeavesTheTargetAsItWas) {
     const strip::Trailer& t = Strips[0];
     std::string original = files.path("original.rpk");
     strip::writeStrip(original, t);
-    std::string png = open(original);
-    std::string sidecar = reelhost::defaultSidecarPath(png);
-    reelhost::RgbaImage image = reelhost::readPng(png);
+    std::string gridImage = open(original);
+    std::string sidecar = reelhost::defaultSidecarPath(gridImage);
+    imagefiles::WholeImage image = imagefiles::read(gridImage);
 
     struct Case {
         const char* name;
@@ -138,10 +149,10 @@ TEST_F(Commands, AFailedSaveLeavesTheTargetAsItWas) {
          "did not come from a strip: there is no sidecar " + sidecar + " (ErrBadParameters (-30500)"},
         {"one column fewer", [&] {
              std::vector<uint8_t> narrower;
-             for (int r = 0; r < image.height; ++r)
-                 narrower.insert(narrower.end(), image.pixels.begin() + size_t(r) * image.width * 4,
-                                 image.pixels.begin() + (size_t(r) * image.width + image.width - 1) * 4);
-             reelhost::writePng(png, image.width - 1, image.height, narrower);
+             for (int r = 0; r < image.rows; ++r)
+                 narrower.insert(narrower.end(), image.pixels.begin() + size_t(r) * image.cols * 4,
+                                 image.pixels.begin() + (size_t(r) * image.cols + image.cols - 1) * 4);
+             imagefiles::write(gridImage, image.cols - 1, image.rows, narrower);
          },
          "ResultGeometryChanged (1)"},
         {"failed write", [&] {
@@ -156,20 +167,20 @@ TEST_F(Commands, AFailedSaveLeavesTheTargetAsItWas) {
         std::string target = files.path("target.rpk");
         strip::writeBytes(target, {'o', 'l', 'd'});
         c.arrange();
-        std::string message = failureOf([&] { save(png, target); });
+        std::string message = failureOf([&] { save(gridImage, target); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
         EXPECT_EQ(strip::readFile(target), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.name;
         EXPECT_TRUE(leftovers(target).empty()) << c.name;
 
         // Back to a document that saves.
         if (exists(sidecar + ".away")) std::filesystem::rename(sidecar + ".away", sidecar);
-        reelhost::writePng(png, image.width, image.height, image.pixels);
+        imagefiles::write(gridImage, image.cols, image.rows, image.pixels);
         host.faults = host::Faults();
         host.cancelRequested = nullptr;
     }
 }
 
-TEST_F(Commands, AFailedOpenWritesNothing) {
+TEST_P(Commands, AFailedOpenWritesNothing) {
     std::string notStrip = files.path("not-a-strip.rpk"), cut = files.path("cut.rpk"), good = files.path("good.rpk");
     strip::writeBytes(notStrip, std::vector<uint8_t>(100, 0x55));
     strip::Recipe truncated;
@@ -190,17 +201,70 @@ TEST_F(Commands, AFailedOpenWritesNothing) {
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
-        std::string png = files.path("never.png");
-        std::string message = failureOf([&] { reelhost::openStrip(host, {c.strip, png, ""}, out); });
+        std::string gridImage = imagePath("never");
+        std::string message = failureOf([&] { reelhost::openStrip(host, {c.strip, gridImage, ""}, out); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
-        EXPECT_FALSE(exists(png)) << c.name;
-        EXPECT_FALSE(exists(reelhost::defaultSidecarPath(png))) << c.name;
-        EXPECT_TRUE(leftovers(png).empty()) << c.name;
+        EXPECT_FALSE(exists(gridImage)) << c.name;
+        EXPECT_FALSE(exists(reelhost::defaultSidecarPath(gridImage))) << c.name;
+        EXPECT_TRUE(leftovers(gridImage).empty()) << c.name;
     }
 }
 
+// A PAM that save cannot read stops it before the module runs: the target keeps
+// what it held, and the message names the file and the fault.
+TEST_F(CommandTest, ABadPamLeavesTheTargetAsItWas) {
+    std::string original = files.path("original.rpk");
+    strip::writeStrip(original, Strips[1]);
+    std::string gridImage = open(original);
+    std::vector<uint8_t> good = strip::readFile(gridImage);
+    std::string header(good.begin(), good.begin() + 200);
+    header = header.substr(0, header.find("ENDHDR\n") + 7);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string expected;
+    } cases[] = {
+        {"raster cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), " is cut short: its header promises "},
+        {"grey", [&] {
+             std::string grey = header;
+             grey.replace(grey.find("DEPTH 4"), 7, "DEPTH 1");
+             grey.replace(grey.find("RGB_ALPHA"), 9, "GRAYSCALE");
+             return std::vector<uint8_t>(grey.begin(), grey.end());
+         }(),
+         " holds GRAYSCALE samples of depth 1; reelhost reads RGB_ALPHA of depth 4 or RGB of depth 3"},
+    };
+    for (const Case& c : cases) {
+        strip::writeBytes(gridImage, c.bytes);
+        std::string target = files.path("target.rpk");
+        strip::writeBytes(target, {'o', 'l', 'd'});
+        std::string message = failureOf([&] { save(gridImage, target); });
+        EXPECT_EQ(message.rfind("cannot save " + target + ": " + gridImage + c.expected, 0), 0u) << c.name << ": "
+                                                                                               << message;
+        EXPECT_EQ(strip::readFile(target), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.name;
+        EXPECT_TRUE(leftovers(target).empty()) << c.name;
+    }
+}
+
+TEST_F(CommandTest, AnOpenToAnotherKindOfImageWritesNothing) {
+    std::string original = files.path("original.rpk"), target = files.path("grid.ppm");
+    strip::writeStrip(original, Strips[0]);
+    std::string message = failureOf([&] { reelhost::openStrip(host, {original, target, ""}, out); });
+    EXPECT_EQ(message, "cannot open " + original + ": " + target +
+                           ": the name must end in .png or .pam, the two image formats reelhost knows");
+    EXPECT_FALSE(exists(target));
+    EXPECT_FALSE(exists(reelhost::defaultSidecarPath(target)));
+    EXPECT_TRUE(leftovers(target).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Commands, ::testing::Values("png", "pam"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Info reads nothing but the trailer: a 36-byte file describes a strip of 92 MB.
-TEST_F(Commands, InfoDescribesTheGridFromTheTrailerAlone) {
+TEST(InfoCommand, DescribesTheGridFromTheTrailerAlone) {
+    host::Host host{testModule()};
+    strip::TempFiles files;
+    std::ostringstream out;
     strip::Recipe recipe;
     recipe.trailer = strip::trailer(251, 320, 240, 0);
     recipe.trailerOnly = true;

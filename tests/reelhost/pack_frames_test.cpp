@@ -10,7 +10,7 @@
 
 #include "command_error.h"
 #include "commands.h"
-#include "image_files.h"
+#include "image_file_support.h"
 #include "strip_builder.h"
 #include "test_host.h"
 
@@ -28,18 +28,7 @@ void writePam(const std::string& path, int32_t cols, int32_t rows, const std::ve
 void writeImage(const std::string& path, const std::string& format, int32_t cols, int32_t rows,
                 const std::vector<uint8_t>& pixels) {
     if (format == "pam") return writePam(path, cols, rows, pixels);
-    std::unique_ptr<host::RowSink> sink = reelhost::createImageFile(path, format);
-    sink->begin({cols, rows, 4});
-    sink->putRows(pixels.data(), rows);
-    sink->finish();
-}
-
-std::vector<uint8_t> readImage(const std::string& path, host::ImageShape* shape) {
-    images::OpenedImage image = reelhost::openImageFile(path);
-    *shape = image.rows->shape();
-    std::vector<uint8_t> pixels(size_t(shape->rows) * shape->rowBytes());
-    image.rows->getRows(pixels.data(), shape->rows);
-    return pixels;
+    imagefiles::write(path, cols, rows, pixels);
 }
 
 // The strip a pack must give, from the format's definition: each cell its
@@ -163,6 +152,7 @@ TEST_P(PackRefusal, SaysWhyAndLeavesNoStrip) {
     request.strip = files.path("refused.rpk");
     std::string expected = GetParam().arrange(*this, request);
     std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
+    EXPECT_EQ(message.rfind("cannot pack " + request.strip + ": ", 0), 0u) << message;
     EXPECT_NE(message.find(expected), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
@@ -189,17 +179,17 @@ const RefusalCase Refusals[] = {
          std::string good = oneImage(f, "png", 2, 2), bad = f.folder("bad.png");
          strip::writeBytes(bad, {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});
          r.images = {good, bad};
-         return "cannot pack: " + bad;
+         return bad + ": ";
      }},
     {"TruncatedPam", [](PackFixture& f, reelhost::PackRequest& r) {
          std::string pam = oneImage(f, "pam", 4, 4);
          fs::resize_file(pam, fs::file_size(pam) - 5);
          r.images = {pam};
-         return "cannot pack: " + pam;
+         return pam + " is cut short";
      }},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
-         return "cannot pack: " + r.images[0];
+         return "cannot open " + r.images[0];
      }},
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
@@ -211,8 +201,12 @@ const RefusalCase Refusals[] = {
          return std::string("2980 frames of 1 x 15001 need 2980 grid columns, an image 32770 columns wide; the host's images are at most 32767");
      }},
     {"StripOf2GiB", [](PackFixture& f, reelhost::PackRequest& r) {
-         r.images.assign(16385, oneImage(f, "pam", 32767, 1));
-         return std::string("16385 frames of 32767 x 1 make a strip of 2147549180 bytes; a strip holds at most 2147483647");
+         // Two frames of 1 GiB each; the file is sparse, and only its header is read.
+         std::string pam = f.folder("large.pam");
+         writePam(pam, 32767, 8193, {});
+         fs::resize_file(pam, fs::file_size(pam) + uintmax_t(32767) * 8193 * 4);
+         r.images = {pam, pam};
+         return std::string("2 frames of 32767 x 8193 make a strip of 2149777336 bytes; a strip holds at most 2147483647");
      }},
     {"BadField", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 1)};
@@ -247,10 +241,10 @@ TEST_P(FramesThenPack, GivesBackTheSameStrip) {
     EXPECT_NE(out.str().find("wrote " + std::to_string(c.t.frameCount) + " frames of "), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(dir + ": frame_0000." + c.format + " to " + last), std::string::npos) << out.str();
     for (int32_t k = 0; k < c.t.frameCount; ++k) {
-        host::ImageShape shape;
         std::string name = dir + "/frame_000" + std::to_string(k) + "." + c.format;
-        EXPECT_TRUE(readImage(name, &shape) == strip::cellContent(c.t, k)) << name;
-        EXPECT_EQ(shape.rows, strip::cellHeight(c.t));
+        imagefiles::WholeImage image = imagefiles::read(name);
+        EXPECT_TRUE(image.pixels == strip::cellContent(c.t, k)) << name;
+        EXPECT_EQ(image.rows, strip::cellHeight(c.t));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.t.frameCount + 1);
 
@@ -271,11 +265,10 @@ TEST_P(FramesThenPack, CanLeaveOutTheLeadingRows) {
     reelhost::writeFrames(host, {original, dir, c.format, true}, out);
     const size_t leadingBytes = size_t(c.t.leadingRows) * c.t.frameWidth * 4;
     for (int32_t k = 0; k < c.t.frameCount; ++k) {
-        host::ImageShape shape;
         std::vector<uint8_t> cell = strip::cellContent(c.t, k);
-        EXPECT_TRUE(readImage(dir + "/frame_000" + std::to_string(k) + "." + c.format, &shape) ==
-                    std::vector<uint8_t>(cell.begin() + leadingBytes, cell.end()));
-        EXPECT_EQ(shape.rows, c.t.frameHeight);
+        imagefiles::WholeImage image = imagefiles::read(dir + "/frame_000" + std::to_string(k) + "." + c.format);
+        EXPECT_TRUE(image.pixels == std::vector<uint8_t>(cell.begin() + leadingBytes, cell.end()));
+        EXPECT_EQ(image.rows, c.t.frameHeight);
     }
 }
 
@@ -302,14 +295,14 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         bool cancel;
         std::string expected;
     } cases[] = {
-        {"not a strip", notStrip, folder("fresh"), false, "cannot open " + notStrip + ": ErrCannotRead (-30501)"},
-        {"cancelled", good, folder("fresh"), true, "cannot open " + good + ": ErrCancelled (-128)"},
-        {"folder in use", good, used, false, used + " already holds old.png"},
+        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": ErrCannotRead (-30501)"},
+        {"cancelled", good, folder("fresh"), true, good + ": ErrCancelled (-128)"},
+        {"folder in use", good, used, false, good + ": " + used + " already holds old.png"},
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
         std::string message = failureOf([&] { reelhost::writeFrames(host, {c.strip, c.dir, "png", false}, out); });
-        EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(message.rfind("cannot write the frames of " + c.expected, 0), 0u) << c.name << ": " << message;
         if (c.dir == used)
             EXPECT_EQ(std::distance(fs::directory_iterator(used), fs::directory_iterator()), 1) << c.name;
         else

@@ -1,14 +1,11 @@
-#include "plugin_host.h"
-
+// The host's services to the module: its callbacks, the memory it lends, the
+// file, and single entry-point calls.
 #include <cstring>
-#include <list>
-#include <map>
 
+#include "host_impl.h"
 #include "hostkit_test_hooks.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -22,48 +19,8 @@ constexpr size_t ModuleVisibleBytes = sizeof(HostParams);
 constexpr size_t GuardBytes = 64;
 constexpr uint8_t GuardByte = 0xA5;
 constexpr uint8_t FreshHandleByte = 0xCD;  // a new handle is not cleared: the module must clear it
-constexpr long MaxContinueCalls = 100000000;
-
-struct LentBuffer {
-    std::vector<uint8_t> bytes;  // size asked + guard
-    int32_t size = 0;
-};
-
-struct HandleRecord {
-    void* master = nullptr;
-    std::vector<uint8_t> block;
-};
 
 }  // namespace
-
-struct Host::Impl {
-    static Host* current;  // the module's callbacks carry no context
-
-    std::vector<uint8_t> block = std::vector<uint8_t>(BlockBytes);
-    BufferSuite suite{};
-    PlatformBlock platform{};
-    AboutBlock aboutBlock{};
-    std::list<HandleRecord> handles;
-    std::map<int32_t, LentBuffer> buffers;
-    int32_t nextBufferId = 1;
-    int allocationCalls = 0, newHandleCalls = 0, abortCalls = 0;
-    std::optional<std::array<Fixed16, 2>> receivedPitch;
-#ifdef _WIN32
-    HANDLE file = INVALID_HANDLE_VALUE;
-#else
-    int file = -1;
-#endif
-
-    static int32_t testAbort();
-    static int32_t updateProgress(int32_t done, int32_t total);
-    static int32_t hostCallback(int32_t selector, int32_t* data);
-    static Handle newHandle(int32_t size);
-    static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
-    static void* lockBuffer(int32_t bufferId, int32_t moveHigh);
-    static int32_t freeBuffer(int32_t bufferId);
-
-    const LentBuffer* bufferHolding(const void* p, size_t* room) const;
-};
 
 Host* Host::Impl::current = nullptr;
 
@@ -164,6 +121,7 @@ const LentBuffer* Host::Impl::bufferHolding(const void* p, size_t* room) const {
 }
 
 Host::Host(Module& module) : impl_(new Impl()), module_(module) {
+    impl_->block.assign(BlockBytes, 0);
     params_ = reinterpret_cast<HostParams*>(impl_->block.data());
     impl_->suite.allocateBuffer = &Impl::allocateBuffer;
     impl_->suite.lockBuffer = &Impl::lockBuffer;
@@ -203,11 +161,12 @@ void Host::openFile(const std::string& path, bool forWriting) {
                               FILE_SHARE_READ, nullptr, forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (impl_->file == INVALID_HANDLE_VALUE)
-        throw HostError("cannot open " + path + " (error " + std::to_string(GetLastError()) + ")");
+        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") + systemErrorText());
     params_->fileHandle = static_cast<int32_t>(reinterpret_cast<intptr_t>(impl_->file));
 #else
     impl_->file = forWriting ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : ::open(path.c_str(), O_RDONLY);
-    if (impl_->file < 0) throw HostError("cannot open " + path);
+    if (impl_->file < 0)
+        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") + systemErrorText());
     params_->fileHandle = impl_->file;
 #endif
 }
@@ -272,164 +231,6 @@ bool Host::guardsIntact() const {
     for (size_t i = ModuleVisibleBytes; i < impl_->block.size(); ++i)
         if (impl_->block[i] != GuardByte) return false;
     return true;
-}
-
-namespace {
-
-// Where the piece's byte for (row, column, plane) lies relative to pixelData;
-// false when the area lies outside the image or the bytes outside the buffer.
-bool pieceFits(const HostParams& p, const Document& doc, size_t room, std::string* why) {
-    const AreaRect& a = p.area;
-    if (a.top < 0 || a.left < 0 || a.bottom > doc.rows || a.right > doc.cols || a.top > a.bottom || a.left > a.right) {
-        *why = "the module named an area outside the image: " + std::to_string(a.top) + "," + std::to_string(a.left) +
-               "," + std::to_string(a.bottom) + "," + std::to_string(a.right);
-        return false;
-    }
-    if (p.firstPlane < 0 || p.lastPlane >= doc.planeCount || p.firstPlane > p.lastPlane || p.pixelStride <= 0 ||
-        p.rowStride < 0 || p.planeStride <= 0) {
-        *why = "the module described an unusable pixel layout";
-        return false;
-    }
-    if (a.top == a.bottom || a.left == a.right) return true;
-    const int64_t last = int64_t(a.bottom - a.top - 1) * p.rowStride + int64_t(a.right - a.left - 1) * p.pixelStride +
-                         int64_t(p.lastPlane - p.firstPlane) * p.planeStride;
-    if (last >= static_cast<int64_t>(room)) {
-        *why = "the area does not fit in the buffer the module handed over";
-        return false;
-    }
-    return true;
-}
-
-template <typename Copy>
-void forEachByte(const HostParams& p, const Document& doc, Copy copy) {
-    for (int r = p.area.top; r < p.area.bottom; ++r)
-        for (int c = p.area.left; c < p.area.right; ++c)
-            for (int plane = p.firstPlane; plane <= p.lastPlane; ++plane) {
-                size_t image = (size_t(r) * doc.cols + c) * doc.planeCount + plane;
-                size_t buffer = size_t(r - p.area.top) * p.rowStride + size_t(c - p.area.left) * p.pixelStride +
-                                size_t(plane - p.firstPlane) * p.planeStride;
-                copy(image, buffer);
-            }
-}
-
-}  // namespace
-
-bool Host::takePiece(Document& doc, std::string* why) {
-    size_t room = 0;
-    if (!impl_->bufferHolding(params_->pixelData, &room)) {
-        *why = "pixelData does not point into a buffer the host lent";
-        return false;
-    }
-    if (!pieceFits(*params_, doc, room, why)) return false;
-    const uint8_t* src = static_cast<const uint8_t*>(params_->pixelData);
-    forEachByte(*params_, doc, [&](size_t image, size_t buffer) { doc.pixels[image] = src[buffer]; });
-    return true;
-}
-
-bool Host::givePiece(const Document& doc, std::string* why) {
-    size_t room = 0;
-    if (!impl_->bufferHolding(params_->pixelData, &room)) {
-        *why = "pixelData does not point into a buffer the host lent";
-        return false;
-    }
-    if (!pieceFits(*params_, doc, room, why)) return false;
-    uint8_t* dst = static_cast<uint8_t*>(params_->pixelData);
-    forEachByte(*params_, doc, [&](size_t image, size_t buffer) { dst[buffer] = doc.pixels[image]; });
-    return true;
-}
-
-namespace {
-
-void describeFromParams(const HostParams& p, Document& doc) {
-    doc.colorMode = p.colorMode;
-    doc.bitDepth = p.bitDepth;
-    doc.planeCount = p.planeCount;
-    doc.rows = p.imageRows;
-    doc.cols = p.imageCols;
-    doc.resolutionH = p.resolutionH;
-    doc.resolutionV = p.resolutionV;
-}
-
-std::optional<std::array<uint8_t, 36>> recordOf(Handle handle) {
-    if (!handle) return std::nullopt;
-    std::array<uint8_t, 36> record;
-    std::memcpy(record.data(), *handle, record.size());
-    return record;
-}
-
-}  // namespace
-
-// Prepare and start: the image description, before any pixel.
-int16_t Host::startRead(const std::string& path, Document& doc) {
-    beginOperation();
-    openFile(path, false);
-    int16_t result = call(SelReadPrepare);
-    if (result == 0) result = call(SelReadStart);
-    if (result == 0) {
-        describeFromParams(*params_, doc);
-        doc.documentInfo = recordOf(params_->documentInfo);
-    }
-    return result;
-}
-
-int16_t Host::describe(const std::string& path, Document& doc) {
-    const int16_t result = startRead(path, doc);
-    call(SelReadFinish);
-    closeFile();
-    return result;
-}
-
-int16_t Host::open(const std::string& path, Document& doc) {
-    hostError.clear();
-    int16_t result = startRead(path, doc);
-    if (result == 0) {
-        if (doc.rows < 0 || doc.cols < 0 || doc.planeCount != 4 || doc.bitDepth != 8) {
-            hostError = "the module described an image this host cannot hold";
-            result = HostRefused;
-        } else {
-            doc.pixels.assign(size_t(doc.rows) * doc.cols * doc.planeCount, 0);
-        }
-    }
-    for (long calls = 0; result == 0 && params_->pixelData != nullptr; ++calls) {
-        // The piece named by the previous step is in the buffer now.
-        if (calls > 0 && !takePiece(doc, &hostError)) { result = HostRefused; break; }
-        if (calls == MaxContinueCalls) { hostError = "the module never finished the image"; result = HostRefused; break; }
-        result = call(SelReadContinue);
-    }
-    call(SelReadFinish);
-    closeFile();
-    if (result == 0) doc.cellPitch = impl_->receivedPitch;
-    else doc.documentInfo.reset();
-    return result;
-}
-
-int16_t Host::save(const Document& doc, const std::string& path) {
-    hostError.clear();
-    beginOperation();
-    openFile(path, true);
-    params_->colorMode = doc.colorMode;
-    params_->bitDepth = doc.bitDepth;
-    params_->planeCount = doc.planeCount;
-    params_->imageRows = doc.rows;
-    params_->imageCols = doc.cols;
-    params_->resolutionH = doc.resolutionH;
-    params_->resolutionV = doc.resolutionV;
-    if (doc.documentInfo) {
-        params_->documentInfo = newHandle(36);
-        std::memcpy(*params_->documentInfo, doc.documentInfo->data(), 36);
-    }
-    int16_t result = 0;
-    for (int32_t selector = SelSaveCheckPrepare; result == 0 && selector <= SelWriteStart; ++selector)
-        result = call(selector);
-    const bool started = log.calls.back().selector == SelWriteStart;
-    for (long calls = 0; result == 0 && params_->pixelData != nullptr; ++calls) {
-        if (!givePiece(doc, &hostError)) { result = HostRefused; break; }
-        if (calls == MaxContinueCalls) { hostError = "the module never finished the file"; result = HostRefused; break; }
-        result = call(SelWriteContinue);
-    }
-    if (started) call(SelWriteFinish);
-    closeFile();
-    return result;
 }
 
 }  // namespace host

@@ -1,0 +1,26 @@
+// Image files by their name's extension: ".png" or ".pam", in any case. The
+// caller opens and closes the file, in binary mode.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "image_codec.h"
+
+namespace images {
+
+enum class ImageFormat { Png, Pam };
+
+// Throws ImageError naming the file when its extension is neither.
+ImageFormat imageFormatOf(const std::string& name);
+
+OpenedImage openImage(std::FILE* in, const std::string& name);
+OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format);
+
+// threads: how many an encoder that splits its work may use.
+std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, int threads);
+// In the given format, whatever the name: standard output has no extension.
+std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, ImageFormat format, int threads);
+
+}  // namespace images

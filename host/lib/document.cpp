@@ -1,0 +1,83 @@
+#include "document.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "format/strip_layout.h"
+
+namespace host {
+
+ImageShape shapeOf(const Document& doc) {
+    ImageShape shape;
+    shape.cols = doc.cols;
+    shape.rows = doc.rows;
+    shape.planes = doc.planeCount;
+    return shape;
+}
+
+namespace {
+
+uint64_t bytesOf(const ImageShape& shape) {
+    return uint64_t(std::max(shape.cols, 0)) * uint64_t(std::max(shape.rows, 0)) * uint64_t(std::max(shape.planes, 0));
+}
+
+std::string sizeText(const ImageShape& shape) {
+    return std::to_string(shape.cols) + " x " + std::to_string(shape.rows) + " pixels (" +
+           std::to_string(bytesOf(shape) >> 20) + " MiB)";
+}
+
+}  // namespace
+
+size_t imageBytes(const ImageShape& shape, const std::string& what) {
+    // Half the address space at most: a vector's size must also fit a ptrdiff_t.
+    if (shape.cols < 0 || shape.rows < 0 || shape.planes < 0 || bytesOf(shape) > uint64_t(PTRDIFF_MAX))
+        throw HostError("cannot hold " + what + " of " + sizeText(shape) + ": more than this process can address");
+    return size_t(bytesOf(shape));
+}
+
+void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::string& what) {
+    const size_t size = imageBytes(shape, what);
+    try {
+        bytes.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        throw HostError("cannot hold " + what + " of " + sizeText(shape) + " in memory");
+    }
+}
+
+int32_t gridRowHeight(const Document& doc) {
+    if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
+    StripLayout layout;
+    std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
+    const int32_t height = int32_t(layout.frameHeight) + layout.leadingRows;
+    if (height < 1)
+        throw HostError("the layout record gives cells of " + std::to_string(height) + " rows, so no grid row");
+    return height;
+}
+
+namespace {
+
+// The rows of a whole image, or null when pixels does not hold the image.
+template <typename Bytes>
+auto wholeRows(Bytes& pixels, const ImageShape& shape, int32_t top, std::string* why) -> decltype(pixels.data()) {
+    const size_t needed = imageBytes(shape, "an image");
+    if (pixels.size() != needed) {
+        *why = "the document holds " + std::to_string(pixels.size()) + " bytes of pixels where its " +
+               sizeText(shape) + " need " + std::to_string(needed);
+        return nullptr;
+    }
+    return pixels.data() + size_t(top) * shape.rowBytes();
+}
+
+}  // namespace
+
+void WholeImage::begin(const Document& doc) { holdRows(doc_.pixels, shapeOf(doc), "an image"); }
+
+uint8_t* WholeImage::rowsToFill(int32_t top, int32_t, std::string* why) {
+    return wholeRows(doc_.pixels, shapeOf(doc_), top, why);
+}
+
+const uint8_t* WholeImageFeed::rowsToGive(int32_t top, int32_t, std::string* why) {
+    return wholeRows(doc_.pixels, shapeOf(doc_), top, why);
+}
+
+}  // namespace host

@@ -1,0 +1,94 @@
+// The document the editor holds, and the stores its image passes through while
+// the module reads or writes it: the whole image in memory (what an editor and
+// the tests use), or a window of one grid row (image_window.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_error.h"
+#include "image_rows.h"
+#include "shell/host_params.h"
+
+namespace host {
+
+// The image and what the module left with it.
+struct Document {
+    int16_t colorMode = 3, bitDepth = 8, planeCount = 4;
+    int16_t rows = 0, cols = 0;
+    std::vector<uint8_t> pixels;            // rows x cols x planeCount bytes, interleaved (whole image only)
+    std::optional<std::array<uint8_t, 36>> documentInfo;  // the module's layout record
+    std::optional<std::array<Fixed16, 2>> cellPitch;      // vertical, horizontal, as the module sent it
+    Fixed16 resolutionH = 0, resolutionV = 0;
+};
+
+// The document's size as rows of bytes.
+ImageShape shapeOf(const Document& doc);
+// rows x cols x planes in bytes, checked; throws HostError naming what and its
+// size when this process cannot address it.
+size_t imageBytes(const ImageShape& shape, const std::string& what);
+// Makes bytes hold shape's rows, all zero; throws HostError naming what and its
+// size when there is no room.
+void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::string& what);
+// The rows of one grid row: the cell height the layout record gives. Throws
+// HostError without a record or with a height below one row.
+int32_t gridRowHeight(const Document& doc);
+
+// Where an open puts the pieces the module delivers.
+class ImageStore {
+public:
+    virtual ~ImageStore() = default;
+    // Once the image is described, before its first piece; throws HostError when
+    // the store cannot hold it.
+    virtual void begin(const Document& doc) = 0;
+    virtual ImageShape shape() const = 0;
+    // Rows top to bottom - 1 of the image, contiguous and shape().rowBytes()
+    // apart, to be filled; null with the reason in why when the store does not
+    // hold them. 0 <= top < bottom <= rows.
+    virtual uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) = 0;
+    // After the last piece of an open that succeeded.
+    virtual void finish() = 0;
+};
+
+// Where a save finds the pieces the module asks for.
+class ImageFeed {
+public:
+    virtual ~ImageFeed() = default;
+    // Before the first piece is asked for; throws HostError when the image does
+    // not match the document.
+    virtual void begin(const Document& doc) = 0;
+    virtual ImageShape shape() const = 0;
+    // As ImageStore::rowsToFill, to be read.
+    virtual const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) = 0;
+};
+
+// The whole image in the document's pixels, zero where the module delivers
+// nothing. Pieces go to pixels of the right size only, which begin makes.
+class WholeImage : public ImageStore {
+public:
+    explicit WholeImage(Document& doc) : doc_(doc) {}
+    void begin(const Document& doc) override;
+    ImageShape shape() const override { return shapeOf(doc_); }
+    uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) override;
+    void finish() override {}
+
+private:
+    Document& doc_;
+};
+
+// The whole image from the document's pixels, which must hold it.
+class WholeImageFeed : public ImageFeed {
+public:
+    explicit WholeImageFeed(const Document& doc) : doc_(doc) {}
+    ImageShape shape() const override { return shapeOf(doc_); }
+    void begin(const Document&) override {}
+    const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) override;
+
+private:
+    const Document& doc_;
+};
+
+}  // namespace host

@@ -1,0 +1,102 @@
+// The stand-in image editor itself: it lends a loaded module memory and a file,
+// answers its callbacks, and drives its selectors the way the editor does,
+// moving the image through a store. Tests switch faults on (fault_switches.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "document.h"
+#include "fault_switches.h"
+#include "module_loader.h"
+#include "shell/host_params.h"
+#include "shell/module_state.h"
+
+namespace host {
+
+enum Selector : int32_t {
+    SelAbout = 0,
+    SelReadPrepare, SelReadStart, SelReadContinue, SelReadFinish,
+    SelSaveCheckPrepare, SelSaveCheckStart, SelSaveCheckContinue, SelSaveCheckFinish,
+    SelSizeEstimatePrepare, SelSizeEstimateStart, SelSizeEstimateContinue, SelSizeEstimateFinish,
+    SelWritePrepare, SelWriteStart, SelWriteContinue, SelWriteFinish,
+};
+
+class Host {
+public:
+    explicit Host(Module& module);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Faults faults;
+    Log log;
+    std::array<Fixed16, 2> hostPitch{0x00010000, 0x00010000};  // the host's answer to selector 12
+    void* ownerWindow = nullptr;                                // the window dialogs belong to
+    std::function<void(int32_t done, int32_t total)> onProgress;
+    std::function<bool()> cancelRequested;                      // asked at every testAbort
+
+    // Whole operations as the editor runs them. Each returns the module's first
+    // nonzero result, or 0; a failed open leaves doc without its layout record,
+    // a failed save leaves the file as the module left it. When the host itself
+    // has to stop the module (a piece outside the image or the store, a loop
+    // that does not end, a store that cannot hold the image), it runs the
+    // operation's finish selector, closes the file and throws: HostError, or
+    // what the store threw. Setup failures (a file that cannot be opened) throw
+    // HostError too.
+    int16_t open(const std::string& path, Document& doc);  // the whole image, into doc.pixels
+    int16_t open(const std::string& path, Document& doc, ImageStore& store);
+    // Prepare, start and finish only: the image description without the pixels.
+    int16_t describe(const std::string& path, Document& doc);
+    // Creates path empty and writes the document into it.
+    int16_t save(const Document& doc, const std::string& path);  // from doc.pixels
+    int16_t save(const Document& doc, ImageFeed& feed, const std::string& path);
+    // The About selector, with or without an operation under way; the result
+    // cell is preset to presetResult, which a call without state leaves alone.
+    int16_t about(int16_t presetResult = 0);
+    // Why the host last stopped an operation, as its exception said; empty when
+    // the last operation ran to its end.
+    std::string hostError;
+
+    // Step by step, for tests.
+    void beginOperation();                        // a fresh data slot (0)
+    void openFile(const std::string& path, bool forWriting);
+    void closeFile();
+    int16_t call(int32_t selector, int16_t presetResult = 0x7777);  // one ENTRYPOINT1 call
+    int16_t callRaw(int32_t selectorSlot, void* block, int16_t presetResult);
+    HostParams& params() { return *params_; }
+    int32_t dataSlot() const { return dataSlot_; }
+    ModuleState* state();                         // through the slot's handle; null before the first call
+    // Copies the piece that pixelData/area hold into the image (open) or the
+    // image's area into pixelData (save); false with a message when the area
+    // lies outside the image, the buffer or what the store holds.
+    bool takePiece(Document& doc, std::string* why);
+    bool takePiece(ImageStore& store, std::string* why);
+    bool givePiece(const Document& doc, std::string* why);
+    bool givePiece(ImageFeed& feed, std::string* why);
+    // Every buffer the module was lent and has not freed, and whether any guard
+    // byte after a lent buffer was overwritten.
+    int buffersHeld() const;
+    bool guardsIntact() const;
+    // The handle layer, for tests that move a block between calls.
+    Handle newHandle(int32_t size);
+    void moveHandleBlock(Handle handle);
+
+private:
+    int16_t startRead(const std::string& path, Document& doc);
+    void stop(int32_t finishSelector, const std::exception& why);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Module& module_;
+    HostParams* params_;
+    int32_t dataSlot_ = 0;
+};
+
+// Fixed16 helpers for printing and tests.
+inline double fixedToDouble(Fixed16 v) { return v / 65536.0; }
+
+}  // namespace host

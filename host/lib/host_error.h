@@ -1,0 +1,20 @@
+// The one exception of the host library: a setup failure or a stop the host
+// made itself, with a one-sentence reason. Module results travel as codes.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+struct HostError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The operating system's text for the failure of the call just made: the
+// thread's last error under Windows, errno elsewhere; without a final period.
+std::string systemErrorText();
+// The C runtime's text for errno, as fopen, fread and fwrite set it.
+std::string runtimeErrorText(int error);
+
+}  // namespace host

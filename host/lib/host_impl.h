@@ -1,0 +1,60 @@
+// What the host keeps behind its interface: the block it lends the module, the
+// buffers and handles it lent, and the open file. Shared by the host's sources.
+#pragma once
+
+#include <list>
+#include <map>
+#include <vector>
+
+#include "host.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace host {
+
+struct LentBuffer {
+    std::vector<uint8_t> bytes;  // size asked + guard
+    int32_t size = 0;
+};
+
+struct HandleRecord {
+    void* master = nullptr;
+    std::vector<uint8_t> block;
+};
+
+struct Host::Impl {
+    static Host* current;  // the module's callbacks carry no context
+
+    std::vector<uint8_t> block;
+    BufferSuite suite{};
+    PlatformBlock platform{};
+    AboutBlock aboutBlock{};
+    std::list<HandleRecord> handles;
+    std::map<int32_t, LentBuffer> buffers;
+    int32_t nextBufferId = 1;
+    int allocationCalls = 0, newHandleCalls = 0, abortCalls = 0;
+    std::optional<std::array<Fixed16, 2>> receivedPitch;
+#ifdef _WIN32
+    HANDLE file = INVALID_HANDLE_VALUE;
+#else
+    int file = -1;
+#endif
+
+    static int32_t testAbort();
+    static int32_t updateProgress(int32_t done, int32_t total);
+    static int32_t hostCallback(int32_t selector, int32_t* data);
+    static Handle newHandle(int32_t size);
+    static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
+    static void* lockBuffer(int32_t bufferId, int32_t moveHigh);
+    static int32_t freeBuffer(int32_t bufferId);
+
+    // The lent buffer that p points into, and the bytes from p to its end.
+    const LentBuffer* bufferHolding(const void* p, size_t* room) const;
+    // Whether the piece that p names lies in the image and its bytes in a lent
+    // buffer; false with the reason in why.
+    bool pieceFits(const HostParams& p, const ImageShape& image, std::string* why) const;
+};
+
+}  // namespace host

@@ -1,0 +1,134 @@
+// The window's own rules, on a small image: pieces go forward a grid row at a
+// time, and anything behind or across the window is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "memory_rows.h"
+#include "strip_builder.h"
+
+namespace {
+
+// 3 grid rows of 4 rows (cells of 3 + 1 leading), 2 pixels wide.
+host::Document smallGrid() {
+    host::Document doc;
+    doc.cols = 2;
+    doc.rows = 12;
+    doc.documentInfo = strip::layoutRecord(strip::trailer(3, 2, 3, 1), 3, 1);
+    return doc;
+}
+
+std::vector<uint8_t> rowsOf(int32_t count, uint8_t value) { return std::vector<uint8_t>(size_t(count) * 8, value); }
+
+void fill(host::ImageStore& store, int32_t top, int32_t bottom, uint8_t value) {
+    std::string why;
+    uint8_t* rows = store.rowsToFill(top, bottom, &why);
+    ASSERT_NE(rows, nullptr) << why;
+    std::fill_n(rows, size_t(bottom - top) * 8, value);
+}
+
+TEST(WindowStore, SendsEachGridRowWhenThePiecesMoveOnAndZerosForRowsNeverFilled) {
+    rows::MemorySink sink;
+    host::WindowStore store(sink);
+    store.begin(smallGrid());
+    fill(store, 0, 4, 1);
+    fill(store, 1, 3, 2);  // another piece of the same grid row
+    EXPECT_TRUE(sink.counts.empty()) << "nothing goes out while the grid row may still change";
+    fill(store, 8, 12, 3);  // grid row 1 is skipped: it goes out as zeros
+    EXPECT_EQ(sink.counts, (std::vector<int32_t>{4, 4}));
+    store.finish();
+    EXPECT_EQ(sink.counts, (std::vector<int32_t>{4, 4, 4}));
+    EXPECT_TRUE(sink.finished);
+
+    std::vector<uint8_t> expected = rowsOf(1, 1);
+    for (auto part : {rowsOf(2, 2), rowsOf(1, 1), rowsOf(4, 0), rowsOf(4, 3)})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(sink.bytes, expected);
+}
+
+TEST(WindowStore, AnOpenOfNothingButItsDescriptionStillWritesEveryRow) {
+    rows::MemorySink sink;
+    host::WindowStore store(sink);
+    store.begin(smallGrid());
+    store.finish();
+    EXPECT_EQ(sink.bytes, std::vector<uint8_t>(12 * 8, 0));
+}
+
+struct Refusal {
+    const char* name;
+    int32_t top, bottom;
+    const char* reason;
+};
+
+// After rows 4 to 7 (grid row 1) are held.
+const Refusal Refusals[] = {
+    {"Behind", 0, 4, "the module went back to rows 0 to 3 after the host had moved on to rows 4 to 7"},
+    {"PartlyBehind", 3, 5, "the module named rows 3 to 4, which span two grid rows of 4 rows"},
+    {"AcrossTheNext", 6, 9, "the module named rows 6 to 8, which span two grid rows of 4 rows"},
+};
+
+class WindowRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(WindowRefuses, StoreAndFeedAlike) {
+    const Refusal& r = GetParam();
+    rows::MemorySink sink;
+    host::WindowStore store(sink);
+    store.begin(smallGrid());
+    fill(store, 4, 8, 9);
+    std::string why;
+    EXPECT_EQ(store.rowsToFill(r.top, r.bottom, &why), nullptr);
+    EXPECT_EQ(why.rfind(r.reason, 0), 0u) << why;
+    EXPECT_NE(store.rowsToFill(4, 8, &why), nullptr) << "a refusal does not move the window";
+
+    rows::MemorySource source;
+    source.given = host::shapeOf(smallGrid());
+    source.bytes.resize(12 * 8);
+    std::iota(source.bytes.begin(), source.bytes.end(), uint8_t(0));
+    host::WindowFeed feed(source);
+    feed.begin(smallGrid());
+    const uint8_t* held = feed.rowsToGive(4, 8, &why);
+    ASSERT_NE(held, nullptr) << why;
+    EXPECT_EQ(held[0], 32) << "row 4 begins at byte 32";
+    why.clear();
+    EXPECT_EQ(feed.rowsToGive(r.top, r.bottom, &why), nullptr);
+    EXPECT_EQ(why.rfind(r.reason, 0), 0u) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, WindowRefuses, ::testing::ValuesIn(Refusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(WindowFeed, DecodesAGridRowOnlyWhenItIsAskedForAndRefusesAnImageOfAnotherSize) {
+    rows::MemorySource source;
+    source.given = host::shapeOf(smallGrid());
+    source.bytes.assign(12 * 8, 7);
+    host::WindowFeed feed(source);
+    feed.begin(smallGrid());
+    EXPECT_EQ(source.counts, (std::vector<int32_t>{4}));
+    std::string why;
+    ASSERT_NE(feed.rowsToGive(0, 2, &why), nullptr);
+    ASSERT_NE(feed.rowsToGive(9, 12, &why), nullptr);
+    EXPECT_EQ(source.counts, (std::vector<int32_t>{4, 4, 4}));
+
+    rows::MemorySource wider;
+    wider.given = source.given;
+    wider.given.cols = 3;
+    host::WindowFeed mismatched(wider);
+    try {
+        mismatched.begin(smallGrid());
+        FAIL() << "a feed took an image of another size";
+    } catch (const host::HostError& e) {
+        EXPECT_STREQ(e.what(), "the image holds 3 x 12 x 4 samples where the document describes 2 x 12 x 4");
+    }
+}
+
+TEST(WindowStore, RefusesALayoutWithoutGridRows) {
+    host::Document doc = smallGrid();
+    rows::MemorySink sink;
+    host::WindowStore store(sink);
+    doc.documentInfo.reset();
+    EXPECT_THROW(store.begin(doc), host::HostError);
+    doc.documentInfo = strip::layoutRecord(strip::trailer(3, 2, 0, 0), 3, 1);
+    EXPECT_THROW(store.begin(doc), host::HostError);
+}
+
+}  // namespace
