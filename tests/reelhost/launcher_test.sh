@@ -15,4 +15,14 @@ help=$(run --help) || fail "--help failed"
 err=$(run opne 2>&1 >/dev/null); status=$?
 [ "$status" -eq 106 ] || fail "an unknown command exited with $status, not CLI11's 106"
 [[ $err == "reelhost: unknown command opne;"* ]] || fail "unexpected message: $err"
-echo "launcher: output and exit status pass through"
+# A pipe carries the image byte for byte: the same PAM as a file gets.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+wine "$REELHOST_BIN/mkstrip.exe" -o s.rpk -n 5 -W 7 -H 3 </dev/null >/dev/null || fail "mkstrip failed"
+run open s.rpk -o file.pam >/dev/null || fail "open to a file failed"
+run open s.rpk --format pam -o - | cmp - file.pam || fail "the PAM on standard output differs from the file"
+[ ! -e -.reelpack ] || fail "standard output got a sidecar"
+err=$(run open s.rpk -o - 2>&1 >/dev/null) && fail "standard output without --format was taken"
+[[ $err == *"standard output needs --format png or pam"* ]] || fail "unexpected message: $err"
+echo "launcher: output, a piped image and the exit status pass through"
