@@ -56,7 +56,8 @@ std::vector<unsigned char> wholeFile(std::FILE* in, const std::string& name) {
     size_t got;
     try {
         while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-            if (file.size() + got > size_t(INT_MAX)) throw ImageError(name + ": larger than the 2 GiB a PNG may be here");
+            if (file.size() + got > size_t(INT_MAX))
+                throw ImageError(name + ": larger than the 2 GiB a PNG may be here");
             file.insert(file.end(), chunk, chunk + got);
         }
     } catch (const std::bad_alloc&) {

@@ -156,17 +156,19 @@ void Host::beginOperation() {
 
 void Host::openFile(const std::string& path, bool forWriting) {
     closeFile();
+    auto refused = [&] {
+        return HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") +
+                         systemErrorText());
+    };
 #ifdef _WIN32
     impl_->file = CreateFileA(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                               FILE_SHARE_READ, nullptr, forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (impl_->file == INVALID_HANDLE_VALUE)
-        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") + systemErrorText());
+    if (impl_->file == INVALID_HANDLE_VALUE) throw refused();
     params_->fileHandle = static_cast<int32_t>(reinterpret_cast<intptr_t>(impl_->file));
 #else
     impl_->file = forWriting ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : ::open(path.c_str(), O_RDONLY);
-    if (impl_->file < 0)
-        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") + systemErrorText());
+    if (impl_->file < 0) throw refused();
     params_->fileHandle = impl_->file;
 #endif
 }

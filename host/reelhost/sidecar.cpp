@@ -62,7 +62,7 @@ std::string defaultSidecarPath(const std::string& pngPath) { return pngPath + ".
 
 void writeSidecar(std::ostream& out, const DocumentData& data) {
     out << "# reelhost sidecar: the document data the module keeps with this image.\n"
-           "# reelhost save needs it beside the PNG to write the strip back.\n";
+           "# reelhost save needs it beside the image to write the strip back.\n";
     out << VersionKey << " = " << Version << "\n";
     writeLayoutLines(out, data.documentInfo);
     if (data.cellPitch) {
