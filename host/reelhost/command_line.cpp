@@ -144,24 +144,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         host::Host host(*module);
         ConsoleCancel cancel(host);
+        // Drawn while the module reports progress: open, save, pack, frames.
+        TerminalProgress progress(host, app.get_subcommands().front()->get_name());
         if (*aboutCommand) showAbout(host, aboutHeadless, out);
         if (*infoCommand) describeStrip(host, infoStrip, out);
-        if (*openCommand) {
-            TerminalProgress progress(host, "open");
-            openStrip(host, open, out);
-        }
-        if (*saveCommand) {
-            TerminalProgress progress(host, "save");
-            saveStrip(host, save, out);
-        }
-        if (*packCommand) {
-            TerminalProgress progress(host, "pack");
-            packStrip(host, pack, out);
-        }
-        if (*framesCommand) {
-            TerminalProgress progress(host, "frames");
-            writeFrames(host, frames, out);
-        }
+        if (*openCommand) openStrip(host, open, out);
+        if (*saveCommand) saveStrip(host, save, out);
+        if (*packCommand) packStrip(host, pack, out);
+        if (*framesCommand) writeFrames(host, frames, out);
     } catch (const CommandError& e) {
         return fail(e.what());
     } catch (const host::HostError& e) {

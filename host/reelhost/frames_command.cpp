@@ -106,7 +106,10 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
         << ") to " << request.directory << ": " << frameName(0, layout.frameCount, request.format) << " to "
         << frameName(layout.frameCount - 1, layout.frameCount, request.format) << ", and the strip's layout record "
         << fieldsPath << "\n";
-    out << "to pack them again: reelhost pack " << request.directory << " --fields " << fieldsPath << " -o STRIP\n";
+    const bool leadingRowsLeftOut = request.withoutLeadingRows && layout.leadingRows > 0;
+    out << (leadingRowsLeftOut ? "to pack them again, with leading rows of one colour: " : "to pack them again: ")
+        << "reelhost pack " << request.directory << " --fields " << fieldsPath
+        << (leadingRowsLeftOut ? " --leading-colour RRGGBBAA" : "") << " -o STRIP\n";
 }
 
 }  // namespace reelhost

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "command_error.h"
+#include "command_failure.h"
 #include "commands.h"
 #include "hostkit_test_hooks.h"
 #include "image_file_support.h"
@@ -63,17 +64,6 @@ protected:
         reelhost::saveStrip(host, request, out);
     }
 
-    // The command's one-line message; fails the test when it did not throw.
-    template <typename Command>
-    std::string failureOf(Command command) {
-        try {
-            command();
-        } catch (const reelhost::CommandError& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the command succeeded";
-        return "";
-    }
 };
 
 // Each command, with grid images in either format.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "command_error.h"
+#include "command_failure.h"
 #include "commands.h"
 #include "image_file_support.h"
 #include "strip_builder.h"
@@ -78,16 +79,6 @@ struct PackFixture {
             writeImage(paths.back(), format, t.frameWidth, strip::cellHeight(t), strip::cellContent(t, k));
         }
         return paths;
-    }
-    template <typename Command>
-    std::string failureOf(Command command) {
-        try {
-            command();
-        } catch (const reelhost::CommandError& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the command succeeded";
-        return "";
     }
 };
 
