@@ -11,9 +11,8 @@ FrameCutter::FrameCutter(const StripLayout& layout, bool keepLeadingRows, Create
     : layout_(layout),
       keepLeadingRows_(keepLeadingRows),
       createFrame_(std::move(createFrame)),
-      cellHeight_(int32_t(layout.frameHeight) + layout.leadingRows) {
-    grid_ = gridImageShape(layout);
-}
+      grid_(gridImageShape(layout)),
+      cellHeight_(int32_t(layout.frameHeight) + layout.leadingRows) {}
 
 host::ImageShape FrameCutter::frameShape() const {
     host::ImageShape frame;
@@ -30,33 +29,30 @@ void FrameCutter::begin(const host::ImageShape& shape) {
 }
 
 void FrameCutter::putRows(const uint8_t* rows, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) nextRow(rows + size_t(i) * grid_.rowBytes());
+    if (count % cellHeight_ != 0 || count > grid_.rows - row_)
+        throw std::runtime_error("the grid image is taken whole grid rows of " + std::to_string(cellHeight_) +
+                                 " rows at a time, within its " + std::to_string(grid_.rows) + " rows");
+    for (int32_t done = 0; done < count; done += cellHeight_, row_ += cellHeight_)
+        cutGridRow(rows + size_t(done) * grid_.rowBytes(), row_ / cellHeight_);
 }
 
-void FrameCutter::nextRow(const uint8_t* row) {
-    if (row_ >= grid_.rows) throw std::runtime_error("the module delivered more rows than its grid holds");
-    const int32_t cellRow = row_ % cellHeight_;
-    const int32_t firstFrame = row_ / cellHeight_ * layout_.gridColumns;
-    if (cellRow == 0) {
-        for (int32_t k = firstFrame; k < firstFrame + layout_.gridColumns && k < layout_.frameCount; ++k) {
-            open_.push_back(createFrame_(k));
-            open_.back()->begin(frameShape());
-        }
+void FrameCutter::cutGridRow(const uint8_t* rows, int32_t gridRow) {
+    const size_t pitchBytes = (size_t(layout_.frameWidth) + size_t(layout_.columnGap)) * 4;
+    const int32_t firstRow = keepLeadingRows_ ? 0 : layout_.leadingRows;
+    for (int32_t c = 0; c < layout_.gridColumns; ++c) {
+        const int32_t k = gridRow * layout_.gridColumns + c;
+        if (k >= layout_.frameCount) return;  // blank cells end the last grid row
+        std::unique_ptr<host::RowSink> frame = createFrame_(k);
+        frame->begin(frameShape());
+        for (int32_t y = firstRow; y < cellHeight_; ++y) frame->putRows(rows + size_t(y) * grid_.rowBytes() + c * pitchBytes, 1);
+        frame->finish();
     }
-    if (keepLeadingRows_ || cellRow >= layout_.leadingRows) {
-        const size_t pitchBytes = (size_t(layout_.frameWidth) + size_t(layout_.columnGap)) * 4;
-        for (size_t c = 0; c < open_.size(); ++c) open_[c]->putRows(row + c * pitchBytes, 1);
-    }
-    if (cellRow == cellHeight_ - 1) {
-        for (auto& frame : open_) frame->finish();
-        open_.clear();
-    }
-    ++row_;
 }
 
 void FrameCutter::finish() {
-    if (row_ != grid_.rows) throw std::runtime_error("the module delivered " + std::to_string(row_) + " of the grid's " +
-                                                     std::to_string(grid_.rows) + " rows");
+    if (row_ != grid_.rows)
+        throw std::runtime_error("the module delivered " + std::to_string(row_) + " of the grid's " +
+                                 std::to_string(grid_.rows) + " rows");
 }
 
 }  // namespace reelhost

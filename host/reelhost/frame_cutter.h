@@ -1,12 +1,12 @@
-// The grid image of an opened strip, cut into its frames as the rows arrive:
-// what `reelhost frames` gives the open instead of an image encoder. Each grid
-// row's frames go to their own encoders, so no grid image is ever built.
+// The grid image of an opened strip, cut into its frames: what `reelhost
+// frames` gives the open's window instead of an image encoder. It takes whole
+// grid rows, as the window gives them, and writes their frames one after the
+// other, so that no grid image is built and one image file is open at a time.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "format/strip_layout.h"
 #include "image_rows.h"
@@ -26,19 +26,19 @@ public:
     host::ImageShape frameShape() const;
 
     void begin(const host::ImageShape& shape) override;
+    // count is a whole number of grid rows; throws std::runtime_error otherwise.
     void putRows(const uint8_t* rows, int32_t count) override;
     void finish() override;
 
 private:
-    void nextRow(const uint8_t* row);
+    void cutGridRow(const uint8_t* rows, int32_t gridRow);
 
     StripLayout layout_;
     bool keepLeadingRows_;
     CreateFrame createFrame_;
     host::ImageShape grid_;
     int32_t cellHeight_;
-    int32_t row_ = 0;
-    std::vector<std::unique_ptr<host::RowSink>> open_;  // the frames of the current grid row
+    int32_t row_ = 0;  // next image row, at the top of a grid row
 };
 
 }  // namespace reelhost

@@ -20,42 +20,44 @@ FrameGridSource::FrameGridSource(const StripLayout& layout, OpenFrame openFrame,
       openFrame_(std::move(openFrame)),
       imagesHoldLeadingRows_(imagesHoldLeadingRows),
       leadingColour_(leadingColour),
-      cellHeight_(int32_t(layout.frameHeight) + layout.leadingRows) {
-    shape_ = gridImageShape(layout);
-}
+      shape_(gridImageShape(layout)),
+      cellHeight_(int32_t(layout.frameHeight) + layout.leadingRows) {}
 
 void FrameGridSource::getRows(uint8_t* rows, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) nextRow(rows + size_t(i) * shape_.rowBytes());
+    if (count % cellHeight_ != 0 || count > shape_.rows - row_)
+        throw std::runtime_error("the grid image is read whole grid rows of " + std::to_string(cellHeight_) +
+                                 " rows at a time, within its " + std::to_string(shape_.rows) + " rows");
+    for (int32_t done = 0; done < count; done += cellHeight_, row_ += cellHeight_)
+        fillGridRow(rows + size_t(done) * shape_.rowBytes(), row_ / cellHeight_);
 }
 
-void FrameGridSource::nextRow(uint8_t* row) {
-    if (row_ >= shape_.rows) throw std::runtime_error("the grid image has no rows left");
-    const int32_t cellRow = row_ % cellHeight_;
-    const int32_t firstFrame = row_ / cellHeight_ * layout_.gridColumns;
+void FrameGridSource::fillGridRow(uint8_t* rows, int32_t gridRow) {
+    const size_t rowBytes = shape_.rowBytes(), frameBytes = size_t(layout_.frameWidth) * 4;
+    const size_t pitchBytes = frameBytes + size_t(layout_.columnGap) * 4;
     const int32_t frameRows = imagesHoldLeadingRows_ ? cellHeight_ : layout_.frameHeight;
-    if (cellRow == 0) {
-        open_.clear();
-        for (int32_t k = firstFrame; k < firstFrame + layout_.gridColumns && k < layout_.frameCount; ++k) {
-            open_.push_back(openFrame_(k));
-            const host::ImageShape frame = open_.back()->shape();
-            if (frame.cols != layout_.frameWidth || frame.rows != frameRows || frame.planes != 4)
-                throw std::runtime_error("frame " + std::to_string(k) + " is now " + std::to_string(frame.cols) +
-                                         " x " + std::to_string(frame.rows) + " pixels, not " +
-                                         std::to_string(layout_.frameWidth) + " x " + std::to_string(frameRows));
+    const int32_t colourRows = imagesHoldLeadingRows_ ? 0 : layout_.leadingRows;
+    for (int32_t c = 0; c < layout_.gridColumns; ++c) {
+        const int32_t k = gridRow * layout_.gridColumns + c;
+        uint8_t* cell = rows + size_t(c) * pitchBytes;
+        for (int32_t y = 0; y < cellHeight_ && c + 1 < layout_.gridColumns; ++y)
+            std::memset(cell + size_t(y) * rowBytes + frameBytes, GapByte, pitchBytes - frameBytes);
+        if (k >= layout_.frameCount) {  // a blank cell
+            for (int32_t y = 0; y < cellHeight_; ++y) std::memset(cell + size_t(y) * rowBytes, 0, frameBytes);
+            continue;
+        }
+        std::unique_ptr<host::RowSource> frame = openFrame_(k);
+        const host::ImageShape given = frame->shape();
+        if (given.cols != layout_.frameWidth || given.rows != frameRows || given.planes != 4)
+            throw std::runtime_error("frame " + std::to_string(k) + " is now " + std::to_string(given.cols) + " x " +
+                                     std::to_string(given.rows) + " pixels, not " + std::to_string(layout_.frameWidth) +
+                                     " x " + std::to_string(frameRows));
+        for (int32_t y = 0; y < cellHeight_; ++y) {
+            uint8_t* row = cell + size_t(y) * rowBytes;
+            if (y >= colourRows) frame->getRows(row, 1);
+            else
+                for (size_t at = 0; at < frameBytes; at += 4) std::memcpy(row + at, leadingColour_.data(), 4);
         }
     }
-    const size_t frameBytes = size_t(layout_.frameWidth) * 4, pitchBytes = frameBytes + size_t(layout_.columnGap) * 4;
-    const bool leading = cellRow < layout_.leadingRows && !imagesHoldLeadingRows_;
-    for (int32_t c = 0; c < layout_.gridColumns; ++c) {
-        uint8_t* cell = row + size_t(c) * pitchBytes;
-        if (size_t(c) >= open_.size()) std::memset(cell, 0, frameBytes);  // a blank cell
-        else if (!leading) open_[size_t(c)]->getRows(cell, 1);
-        else
-            for (size_t at = 0; at < frameBytes; at += 4) std::memcpy(cell + at, leadingColour_.data(), 4);
-        if (c + 1 < layout_.gridColumns) std::memset(cell + frameBytes, GapByte, pitchBytes - frameBytes);
-    }
-    if (cellRow == cellHeight_ - 1) open_.clear();
-    ++row_;
 }
 
 }  // namespace reelhost

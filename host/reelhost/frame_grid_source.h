@@ -1,13 +1,13 @@
-// The grid image of a new strip, row by row from the top, made from its frames:
-// what `reelhost pack` feeds to the save. Only the frames of the grid row being
-// read are open at a time, so memory stays at one grid row of decoders.
+// The grid image of a new strip, made from its frames: what `reelhost pack`
+// feeds to the save's window. It is read whole grid rows at a time, as the
+// window reads it, and fills each grid row frame by frame, so that one image
+// file is open at a time.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "format/strip_layout.h"
 #include "image_rows.h"
@@ -25,10 +25,11 @@ public:
                     std::array<uint8_t, 4> leadingColour);
 
     host::ImageShape shape() const override { return shape_; }
+    // count is a whole number of grid rows; throws std::runtime_error otherwise.
     void getRows(uint8_t* rows, int32_t count) override;
 
 private:
-    void nextRow(uint8_t* row);
+    void fillGridRow(uint8_t* rows, int32_t gridRow);
 
     StripLayout layout_;
     OpenFrame openFrame_;
@@ -36,8 +37,7 @@ private:
     std::array<uint8_t, 4> leadingColour_;
     host::ImageShape shape_;
     int32_t cellHeight_;
-    int32_t row_ = 0;                                     // next image row
-    std::vector<std::unique_ptr<host::RowSource>> open_;  // the frames of the current grid row
+    int32_t row_ = 0;  // next image row, at the top of a grid row
 };
 
 }  // namespace reelhost

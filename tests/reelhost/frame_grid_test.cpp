@@ -79,7 +79,15 @@ void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 class FrameGrid : public ::testing::TestWithParam<GridCase> {};
 
-TEST_P(FrameGrid, FramesHoldingTheirCellsMakeTheGridImageOneGridRowAtATime) {
+// Read as the save's window reads it: a grid row at a time, here also two.
+void readInGridRows(host::RowSource& source, int32_t cellHeight, std::vector<uint8_t>& image) {
+    const host::ImageShape shape = source.shape();
+    image.assign(size_t(shape.rows) * shape.rowBytes(), 0);
+    for (int32_t row = 0, step = cellHeight; row < shape.rows; row += step, step = 3 * cellHeight - step)
+        source.getRows(image.data() + size_t(row) * shape.rowBytes(), std::min(step, shape.rows - row));
+}
+
+TEST_P(FrameGrid, FramesHoldingTheirCellsMakeTheGridImageOneFrameFileAtATime) {
     const strip::Trailer& t = GetParam().t;
     Openings openings;
     reelhost::FrameGridSource source(
@@ -93,11 +101,10 @@ TEST_P(FrameGrid, FramesHoldingTheirCellsMakeTheGridImageOneGridRowAtATime) {
     strip::Grid grid = strip::expectedGrid(t);
     ASSERT_EQ(shape.cols, grid.imageCols);
     ASSERT_EQ(shape.rows, grid.imageRows);
-    std::vector<uint8_t> image(size_t(shape.rows) * shape.rowBytes());
-    for (int32_t row = 0; row < shape.rows; row += 7)  // in uneven runs, as a window fills
-        source.getRows(image.data() + size_t(row) * shape.rowBytes(), std::min(7, shape.rows - row));
+    std::vector<uint8_t> image;
+    readInGridRows(source, strip::cellHeight(t), image);
     EXPECT_TRUE(image == strip::expectedImage(t));
-    EXPECT_EQ(openings.most, std::min<int>(t.gridColumns, t.frameCount));
+    EXPECT_EQ(openings.most, 1);
     EXPECT_EQ(openings.live, 0);
     for (size_t k = 0; k < openings.order.size(); ++k) EXPECT_EQ(openings.order[k], int32_t(k));
 }
@@ -109,8 +116,8 @@ TEST_P(FrameGrid, LeadingRowsAreFilledWithTheColour) {
         layoutOf(t), [&](int32_t k) { return std::make_unique<MemoryFrame>(frameImage(t, k, false), t.frameWidth, openings); },
         false, {0x11, 0x22, 0x33, 0x44});
     host::ImageShape shape = source.shape();
-    std::vector<uint8_t> image(size_t(shape.rows) * shape.rowBytes());
-    source.getRows(image.data(), shape.rows);
+    std::vector<uint8_t> image;
+    readInGridRows(source, strip::cellHeight(t), image);
 
     std::vector<uint8_t> expected = strip::expectedImage(t);
     const int cellHeight = strip::cellHeight(t), pitch = t.frameWidth + 10;
@@ -133,12 +140,27 @@ TEST_P(FrameGrid, TheGridImageCutsIntoItsFrames) {
         strip::Grid grid = strip::expectedGrid(t);
         host::ImageShape shape{int32_t(grid.imageCols), int32_t(grid.imageRows), 4};
         cutter.begin(shape);
-        for (int32_t row = 0; row < shape.rows; row += 5)
-            cutter.putRows(image.data() + size_t(row) * shape.rowBytes(), std::min(5, shape.rows - row));
+        const int32_t cellHeight = strip::cellHeight(t);
+        for (int32_t row = 0, step = 2 * cellHeight; row < shape.rows; row += step, step = 3 * cellHeight - step)
+            cutter.putRows(image.data() + size_t(row) * shape.rowBytes(), std::min(step, shape.rows - row));
         cutter.finish();
         EXPECT_EQ(cutter.frameShape().rows, keep ? strip::cellHeight(t) : t.frameHeight);
         for (int32_t k = 0; k < t.frameCount; ++k) EXPECT_TRUE(frames[size_t(k)] == frameImage(t, k, keep)) << "frame " << k;
     }
+}
+
+// Rows that do not make whole grid rows would need a file per frame kept open.
+TEST(FrameGridRows, APartOfAGridRowIsRefused) {
+    const strip::Trailer t = strip::savedTrailer(3, 6, 12000, 0);
+    Openings openings;
+    reelhost::FrameGridSource source(
+        layoutOf(t), [&](int32_t k) { return std::make_unique<MemoryFrame>(frameImage(t, k, true), t.frameWidth, openings); },
+        true, {});
+    reelhost::FrameCutter cutter(layoutOf(t), true, [](int32_t) -> std::unique_ptr<host::RowSink> { return nullptr; });
+    std::vector<uint8_t> rows(size_t(source.shape().rowBytes()) * 12001);
+    EXPECT_THROW(source.getRows(rows.data(), 12001), std::runtime_error);
+    EXPECT_THROW(cutter.putRows(rows.data(), 100), std::runtime_error);
+    EXPECT_EQ(openings.most, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, FrameGrid, ::testing::ValuesIn(Grids), [](const auto& info) { return std::string(info.param.name); });
