@@ -178,6 +178,13 @@ const RefusalCase Refusals[] = {
          r.images = {pam};
          return pam + " is cut short";
      }},
+    {"TruncatedPng", [](PackFixture& f, reelhost::PackRequest& r) {
+         // Cut in its pixel data: a reader that streams finds it only while the save runs.
+         std::string good = oneImage(f, "png", 64, 64), cut = oneImage(f, "png", 64, 64);
+         fs::resize_file(cut, fs::file_size(cut) / 2);
+         r.images = {good, cut};
+         return cut;
+     }},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
          return "cannot open " + r.images[0];
