@@ -12,9 +12,10 @@ namespace reelhost {
 
 namespace {
 
-std::string framesOf(const NewStrip& s) {
-    return std::to_string(s.frameCount) + " frames of " + std::to_string(s.frameWidth) + " x " +
-           std::to_string(s.frameHeight) +
+// "a strip of 2 frames of 320 x 240 with 8 leading rows"
+std::string stripOf(const NewStrip& s) {
+    return "a strip of " + std::to_string(s.frameCount) + (s.frameCount == 1 ? " frame of " : " frames of ") +
+           std::to_string(s.frameWidth) + " x " + std::to_string(s.frameHeight) +
            (s.leadingRows ? " with " + std::to_string(s.leadingRows) + " leading rows" : std::string());
 }
 
@@ -34,14 +35,14 @@ LayoutRecord newStripLayout(const NewStrip& s) {
         throw CommandError("frames of " + std::to_string(s.frameWidth) + " x " + std::to_string(cellHeight) +
                            " rows hold no pixels");
     if (cellHeight > MaxGridImageRows)
-        throw CommandError(framesOf(s) + " need cells of " + std::to_string(cellHeight) +
+        throw CommandError(stripOf(s) + " needs cells of " + std::to_string(cellHeight) +
                            " rows; a grid column holds at most " + std::to_string(MaxGridImageRows));
     if (s.frameWidth > INT16_MAX)
-        throw CommandError(framesOf(s) + " are wider than the host's images, which are at most 32767 columns");
+        throw CommandError(stripOf(s) + " needs an image wider than the host's, which are at most 32767 columns");
     const int64_t fileBytes = s.frameCount * cellHeight * s.frameWidth * 4 + s.frameWidth * TrailerBlockBytesPerColumn;
     if (fileBytes > INT32_MAX)
-        throw CommandError(framesOf(s) + " make a strip of " + std::to_string(fileBytes) +
-                           " bytes; a strip holds at most 2147483647");
+        throw CommandError(stripOf(s) + " would be " + std::to_string(fileBytes) +
+                           " bytes long; a strip holds at most 2147483647");
 
     // Within these bounds every field fits its 16 or 32 bits; what remains is
     // the width of the grid image.
@@ -57,7 +58,7 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     StripPlan plan{};
     if (!planStrip(&layout, &plan)) {
         const int64_t imageCols = int64_t(plan.gridColumns) * (s.frameWidth + GridColumnGap) - GridColumnGap;
-        throw CommandError(framesOf(s) + " need " + std::to_string(plan.gridColumns) + " grid columns, an image " +
+        throw CommandError(stripOf(s) + " needs " + std::to_string(plan.gridColumns) + " grid columns, an image " +
                            std::to_string(imageCols) + " columns wide; the host's images are at most 32767");
     }
     layout.columnGap = GridColumnGap;

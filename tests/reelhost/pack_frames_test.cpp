@@ -192,11 +192,16 @@ const RefusalCase Refusals[] = {
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
          r.leadingRows = 2;
-         return std::string("1 frames of 1 x 29999 with 2 leading rows need cells of 30001 rows; a grid column holds at most 30000");
+         return std::string("a strip of 1 frame of 1 x 29999 with 2 leading rows needs cells of 30001 rows; a grid column holds at most 30000");
+     }},
+    {"FrameWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
+         r.images = {f.folder("wide.pam")};  // wider than a 16-bit trailer field
+         writePam(r.images[0], 32768, 1, std::vector<uint8_t>(32768 * 4, 7));
+         return std::string("a strip of 1 frame of 32768 x 1 needs an image wider than the host's, which are at most 32767 columns");
      }},
     {"GridWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images.assign(2980, oneImage(f, "pam", 1, 15001));  // one frame a grid column
-         return std::string("2980 frames of 1 x 15001 need 2980 grid columns, an image 32770 columns wide; the host's images are at most 32767");
+         return std::string("a strip of 2980 frames of 1 x 15001 needs 2980 grid columns, an image 32770 columns wide; the host's images are at most 32767");
      }},
     {"StripOf2GiB", [](PackFixture& f, reelhost::PackRequest& r) {
          // Two frames of 1 GiB each; the file is sparse, and only its header is read.
@@ -204,7 +209,7 @@ const RefusalCase Refusals[] = {
          writePam(pam, 32767, 8193, {});
          fs::resize_file(pam, fs::file_size(pam) + uintmax_t(32767) * 8193 * 4);
          r.images = {pam, pam};
-         return std::string("2 frames of 32767 x 8193 make a strip of 2149777336 bytes; a strip holds at most 2147483647");
+         return std::string("a strip of 2 frames of 32767 x 8193 would be 2149777336 bytes long; a strip holds at most 2147483647");
      }},
     {"BadField", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 1)};
