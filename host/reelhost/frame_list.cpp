@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isFrameImage(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == ".png" || extension == ".pam";
-}
-
 // Runs of digits compare by their value, everything else byte by byte.
 bool numericOrder(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
@@ -44,7 +38,7 @@ std::vector<std::string> directoryImages(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-        if (isFrameImage(it->path()) && it->is_regular_file()) names.push_back(it->path().filename().string());
+        if (isFrameImage(it->path().filename().string()) && it->is_regular_file()) names.push_back(it->path().filename().string());
     if (error) throw CommandError("cannot list " + directory + ": " + error.message());
     if (names.empty()) throw CommandError(directory + " holds no .png or .pam images");
     std::sort(names.begin(), names.end(), numericOrder);
@@ -66,6 +60,12 @@ std::vector<std::string> numberedImages(const std::string& pattern) {
 }
 
 }  // namespace
+
+bool isFrameImage(const std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".png" || extension == ".pam";
+}
 
 bool numberedName(const std::string& pattern, int number, std::string* name) {
     std::string result;

@@ -15,6 +15,9 @@ namespace reelhost {
 // images, a pattern that matches nothing or that is not one integer conversion.
 std::vector<std::string> expandFrameArguments(const std::vector<std::string>& arguments);
 
+// A .png or .pam name, in any case: what a folder of frames holds.
+bool isFrameImage(const std::string& name);
+
 // "frame_%04d" and the like: the name of the numbered file, or false when the
 // text holds no conversion. Throws CommandError when it holds a conversion
 // other than a single %d with an optional 0 flag and width.

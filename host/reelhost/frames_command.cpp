@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "commands.h"
 #include "frame_cutter.h"
+#include "frame_list.h"
 #include "host.h"
 #include "image_file_rows.h"
 #include "image_window.h"
@@ -30,10 +31,9 @@ public:
             throw CommandError("cannot create the folder " + path_ + ": " + error.message());
         if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
         for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-            std::string extension = entry.path().extension().string();
-            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-            if (extension == ".png" || extension == ".pam" || entry.path().filename() == FramesFieldsName)
-                throw CommandError(path_ + " already holds " + entry.path().filename().string() +
+            const std::string name = entry.path().filename().string();
+            if (isFrameImage(name) || name == FramesFieldsName)
+                throw CommandError(path_ + " already holds " + name +
                                    "; frames go into a new or empty folder, so that a pack of it takes only them");
         }
     }
