@@ -2,9 +2,11 @@
 # The demo: installs and builds what is missing, then makes a sample strip, shows what the module
 # declares and describes, opens the strip to a PNG, screenshots the about box,
 # edits one frame the way an image editor would and saves the strip back, then
-# shows that only that frame's bytes changed.
-#   BUILD_BIN  where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
-#   DEMO_DIR   where the demo writes its files (build/demo)
+# shows that only that frame's bytes changed; packs drawn frames into a new
+# strip and takes it apart again. It leaves the README's pictures in docs/images.
+#   BUILD_BIN    where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
+#   DEMO_DIR     where the demo writes its files (build/demo)
+#   IMAGES_DIR   where the README's pictures go (docs/images)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -23,6 +25,7 @@ fi
 source "$ROOT/scripts/wine-env.sh"
 BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
 OUT="${DEMO_DIR:-$ROOT/build/demo}"
+IMAGES="${IMAGES_DIR:-$ROOT/docs/images}"
 fail() { echo "demo: $*" >&2; exit 1; }
 for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
   [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
@@ -37,7 +40,8 @@ EDITED_FRAME=4   # grid row 1, grid column 1 of the 3-column grid
 STRIP_BYTES=$((FRAMES * CELL_BYTES + WIDTH * 64))
 
 step() { printf '\n== %s\n' "$*"; }
-reelhost() { wine "$BIN/reelhost.exe" "$@" </dev/null; }
+# The launcher sets the locale itself; bash would only warn that glibc lacks it.
+reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" "$@" </dev/null; }
 
 # Runs reelhost with --shots: each time the module's window is up, screenshots
 # it as shots/NAME-N.png and lets reelhost close it. Returns reelhost's status.
@@ -117,6 +121,50 @@ else
   fail "the layout changed"
 fi
 
+step "pack frames that another tool drew into a new strip"
+# Twelve frames of a ball crossing a gradient, drawn by ImageMagick, as frames
+# rendered or extracted elsewhere would come.
+ANIM_FRAMES=12 ANIM_W=160 ANIM_H=120 ANIM_LEADING=8
+mkdir -p anim
+for ((k = 0; k < ANIM_FRAMES; k++)); do
+  x=$((16 + k * 12)) y=$((60 + (k % 4) * 8 - 12))
+  convert-im6.q16 -size "${ANIM_W}x${ANIM_H}" gradient:'#1d4f91-#f2c14e' \
+    -fill '#d7263d' -draw "circle $x,$y $((x + 14)),$y" PNG32:"$(printf 'anim/frame_%02d.png' "$k")"
+done
+reelhost pack 'anim/frame_%02d.png' -o anim.rpk --leading-rows "$ANIM_LEADING" --leading-colour 202020FF \
+  --format-word 0x00C0FFEE --opaque 0x1234 --tail 0102030405060708090A
+
+# The same strip assembled without reelhost: each frame's RGBA bytes with the
+# leading rows spliced on top, the zero run, and the trailer record written out
+# field by field (the grid: 12 cells of 128 rows fit one grid column).
+be() { printf "%0$(($1 * 2))x" "$2" | sed 's/../\\x&/g'; }
+{
+  for ((k = 0; k < ANIM_FRAMES; k++)); do
+    convert-im6.q16 "$(printf 'anim/frame_%02d.png' "$k")" -background '#202020' -gravity north \
+      -splice "0x$ANIM_LEADING" -depth 8 RGBA:-
+  done
+  head -c $((ANIM_W * 64 - 36)) /dev/zero
+  printf 'Tqpk'
+  printf "$(be 4 "$ANIM_FRAMES")$(be 4 0x00C0FFEE)$(be 2 "$ANIM_W")$(be 2 "$ANIM_H")$(be 2 "$ANIM_LEADING")"
+  printf "$(be 2 0x1234)$(be 2 10)$(be 2 "$ANIM_FRAMES")$(be 2 1)"
+  printf '\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a'
+} > anim-expected.rpk
+cmp anim.rpk anim-expected.rpk || fail "the packed strip is not the one the format defines"
+echo "cmp anim.rpk anim-expected.rpk: identical, all $(stat -c %s anim.rpk) bytes"
+
+step "take the strip apart into frames, and pack them again"
+reelhost frames anim.rpk -o anim-cells
+reelhost pack anim-cells --fields anim-cells/strip.reelpack -o anim-repacked.rpk
+cmp anim.rpk anim-repacked.rpk || fail "frames then pack did not give the strip back"
+echo "cmp anim.rpk anim-repacked.rpk: identical"
+reelhost frames anim.rpk -o anim-pam --format pam --without-leading-rows
+for ((k = 0; k < ANIM_FRAMES; k++)); do
+  cmp <(convert-im6.q16 "$(printf 'anim/frame_%02d.png' "$k")" -depth 8 RGBA:-) \
+      <(convert-im6.q16 "$(printf 'anim-pam/frame_%04d.pam' "$k")" -depth 8 RGBA:-) ||
+    fail "frame $k came out of the strip changed"
+done
+echo "cmp of each frame's pixels, drawn and taken out of the strip as PAM: identical, all $ANIM_FRAMES"
+
 step "a save of an image that no longer fits the layout (one column cropped)"
 convert-im6.q16 sample.png -crop 979x24000+0+0 +repage PNG32:cropped.png
 if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cropped.rpk; then
@@ -124,6 +172,21 @@ if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cr
 fi
 [ ! -e cropped.rpk ] || fail "a failed save left cropped.rpk"
 echo "no cropped.rpk was written; the module's message: $OUT/shots/message-1.png"
+
+step "the README's pictures, in $IMAGES"
+mkdir -p "$IMAGES"
+# Written without metadata, so that a new run changes them only if the pixels change.
+picture() { local to=$1; shift; convert-im6.q16 "$@" -strip "$to"; }
+# The top two grid rows: frames 0 to 5 and the gap columns between them.
+picture PNG32:"$IMAGES/grid-top.png" sample.png -crop $((3 * WIDTH + 20))x$((2 * HEIGHT))+0+0 +repage
+# The module's windows, cut from the wine desktop (640 x 480, at the screen's
+# top left) by trimming away its background colour.
+for shot in about message; do
+  desktop=$(convert-im6.q16 "shots/$shot-1.png" -format '%[pixel:p{639,479}]' info:)
+  picture "$IMAGES/$shot-box.png" "shots/$shot-1.png" -crop 640x480+0+0 +repage \
+    -bordercolor "$desktop" -border 1 -trim +repage -border 6
+done
+ls -l "$IMAGES"
 
 step "done: files in $OUT"
 ls -l "$OUT" "$OUT/shots"/*.png

@@ -19,12 +19,18 @@ ImageFormat imageFormatOf(const std::string& name) {
     throw ImageError(name + ": the name must end in .png or .pam, the two image formats reelhost knows");
 }
 
-OpenedImage openImage(std::FILE* in, const std::string& name) {
-    return imageFormatOf(name) == ImageFormat::Png ? openPng(in, name) : openPam(in, name);
+OpenedImage openImage(std::FILE* in, const std::string& name) { return openImage(in, name, imageFormatOf(name)); }
+
+OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format) {
+    return format == ImageFormat::Png ? openPng(in, name) : openPam(in, name);
 }
 
 std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, int threads) {
-    return imageFormatOf(name) == ImageFormat::Png ? pngWriter(out, name, threads) : pamWriter(out, name);
+    return imageWriter(out, name, imageFormatOf(name), threads);
+}
+
+std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, ImageFormat format, int threads) {
+    return format == ImageFormat::Png ? pngWriter(out, name, threads) : pamWriter(out, name);
 }
 
 }  // namespace images

@@ -16,8 +16,11 @@ enum class ImageFormat { Png, Pam };
 ImageFormat imageFormatOf(const std::string& name);
 
 OpenedImage openImage(std::FILE* in, const std::string& name);
+OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format);
 
 // threads: how many an encoder that splits its work may use.
 std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, int threads);
+// In the given format, whatever the name: standard output has no extension.
+std::unique_ptr<host::RowSink> imageWriter(std::FILE* out, const std::string& name, ImageFormat format, int threads);
 
 }  // namespace images

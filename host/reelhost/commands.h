@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "plugin_host.h"
 #include "window_watcher.h"
@@ -29,7 +30,11 @@ void showAbout(host::Host& host, const Headless& headless, std::ostream& out);
 
 struct OpenRequest {
     std::string strip, image, sidecar;  // image: .png or .pam; sidecar empty: beside the image
+    std::string format;                 // png or pam; empty: from the image's name
 };
+// The image name that means standard output: no sidecar unless one is named,
+// and no report on standard output, which carries the image.
+constexpr const char* StandardOutput = "-";
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
@@ -39,5 +44,28 @@ struct SaveRequest {
     Headless headless;
 };
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);
+
+// A new strip from images of one size, through the module's save as an editor
+// saves a new document. Empty texts mean "not given".
+struct PackRequest {
+    std::vector<std::string> images;  // files, directories, patterns (frame_list.h)
+    std::string strip;
+    std::string fieldsFile;           // a sidecar, e.g. the one `frames` writes: uninterpreted fields, leading rows
+    int leadingRows = -1;             // -1: none, or the fields file's
+    std::string leadingColour;        // RRGGBBAA, plane 0 first; zero by default
+    std::string formatWord, opaqueShort, tailBytes;  // 0x..., 0x..., 20 hex digits
+};
+void packStrip(host::Host& host, const PackRequest& request, std::ostream& out);
+
+// Every frame of a strip as its own image in a new or empty folder, with the
+// strip's layout record beside them (framesFieldsName) for a later pack.
+struct FramesRequest {
+    std::string strip, directory;
+    std::string format = "png";       // png or pam
+    bool withoutLeadingRows = false;
+};
+void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out);
+
+constexpr const char* FramesFieldsName = "strip.reelpack";
 
 }  // namespace reelhost

@@ -116,4 +116,11 @@ StripLayout decodeLayout(const LayoutRecord& record) {
     return layout;
 }
 
+host::ImageShape gridImageShape(const StripLayout& layout) {
+    host::ImageShape shape;
+    shape.cols = int32_t(layout.gridColumns) * (layout.frameWidth + layout.columnGap) - layout.columnGap;
+    shape.rows = (int32_t(layout.frameHeight) + layout.leadingRows) * layout.gridRows;
+    return shape;
+}
+
 }  // namespace reelhost

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "format/strip_layout.h"
+#include "image_rows.h"
 
 namespace reelhost {
 
@@ -38,5 +39,9 @@ void parseField(const std::string& text, const LayoutField& field, LayoutRecord&
 void writeLayoutLines(std::ostream& out, const LayoutRecord& record, const std::string& indent = "");
 
 StripLayout decodeLayout(const LayoutRecord& record);
+
+// The grid image of a sound record: gridColumns cells and the gaps between
+// them across, gridRows cells down, four planes.
+host::ImageShape gridImageShape(const StripLayout& layout);
 
 }  // namespace reelhost

@@ -1,7 +1,8 @@
 // reelhost open: the strip as one grid image in a PNG or PAM file, and beside
 // it the sidecar that a later save hands back to the module. The image streams
 // through a window of one grid row on its way to the encoder.
-#include <fstream>
+#include <cstdio>
+#include <optional>
 
 #include "command_error.h"
 #include "commands.h"
@@ -15,37 +16,52 @@ namespace reelhost {
 
 namespace {
 
-void writeSidecarFile(const std::string& path, const std::string& shownAs, const DocumentData& data) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) throw CommandError("cannot create the sidecar " + shownAs);
-    writeSidecar(out, data);
-    out.close();
-    if (!out) throw CommandError("cannot write the sidecar " + shownAs);
+images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput, const std::string& what) {
+    if (request.format == "png") return images::ImageFormat::Png;
+    if (request.format == "pam") return images::ImageFormat::Pam;
+    if (toStandardOutput) throw CommandError(what + ": standard output needs --format png or pam");
+    return images::imageFormatOf(request.image);
 }
 
 }  // namespace
 
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
     const std::string what = "cannot open " + request.strip;
-    const std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.image) : request.sidecar;
+    const bool toStandardOutput = request.image == StandardOutput;
+    const std::string sidecarPath = !request.sidecar.empty() ? request.sidecar
+                                    : toStandardOutput       ? ""
+                                                             : defaultSidecarPath(request.image);
     host::Document doc;
     try {
-        images::imageFormatOf(request.image);  // before any file is made
-        PendingFile image(request.image), sidecar(sidecarPath);
-        StdioFile file(image.path(), "wb", request.image);
-        std::unique_ptr<host::RowSink> writer = images::imageWriter(file.get(), request.image, processorCount());
+        const images::ImageFormat format = formatOf(request, toStandardOutput, what);  // before any file is made
+        std::optional<PendingFile> image, sidecar;
+        std::optional<StdioFile> file;
+        if (!toStandardOutput) {
+            image.emplace(request.image);
+            file.emplace(image->path(), "wb", request.image);
+        }
+        if (!sidecarPath.empty()) sidecar.emplace(sidecarPath);
+        std::FILE* stream = toStandardOutput ? stdout : file->get();
+        std::unique_ptr<host::RowSink> writer =
+            images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
         host::WindowStore store(*writer);
         requireSuccess(host.open(request.strip, doc, store), what);
         if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
-        file.close();
-        writeSidecarFile(sidecar.path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
-        sidecar.commit();
-        image.commit();
+        if (file) file->close();
+        else if (std::fflush(stdout) != 0) throw CommandError(what + ": standard output cannot be written");
+        if (sidecar) {
+            saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+            sidecar->commit();
+        }
+        if (image) image->commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());
     } catch (const host::HostError& e) {
         throw CommandError(what + ": " + e.what());
+    } catch (const SidecarError& e) {
+        throw CommandError(what + ": " + e.what());
     }
+    if (toStandardOutput) return;  // it carries the image
     out << "wrote " << request.image << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath
         << "\n";
 }

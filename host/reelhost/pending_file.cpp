@@ -30,4 +30,18 @@ void PendingFile::commit() {
     committed_ = true;
 }
 
+PendingFile& PendingGroup::add(std::string target) { return files_.emplace_back(std::move(target)); }
+
+void PendingGroup::commit() {
+    for (size_t i = 0; i < files_.size(); ++i) {
+        try {
+            files_[i].commit();
+        } catch (const CommandError&) {
+            std::error_code ignored;
+            for (size_t j = 0; j < i; ++j) std::filesystem::remove(files_[j].target(), ignored);
+            throw;
+        }
+    }
+}
+
 }  // namespace reelhost

@@ -74,6 +74,14 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
     }
 }
 
+void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) throw SidecarError("cannot create the sidecar " + shownAs);
+    writeSidecar(out, data);
+    out.close();
+    if (!out) throw SidecarError("cannot write the sidecar " + shownAs);
+}
+
 DocumentData parseSidecar(std::istream& in, const std::string& name) {
     std::map<std::string, Line> lines = readLines(in, name);
     auto parse = [&](const std::string& key, auto&& store) {

@@ -32,6 +32,10 @@ std::string defaultSidecarPath(const std::string& pngPath);
 
 void writeSidecar(std::ostream& out, const DocumentData& data);
 
+// Writes the sidecar file at path; throws SidecarError naming it shownAs (a
+// temporary file is named by its target) when it cannot.
+void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data);
+
 // name labels the messages: "name:line: reason". Throws SidecarError.
 DocumentData parseSidecar(std::istream& in, const std::string& name);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "command_error.h"
+#include "command_failure.h"
 #include "commands.h"
 #include "hostkit_test_hooks.h"
 #include "image_file_support.h"
@@ -14,21 +15,11 @@
 
 namespace {
 
-// Strips as this module writes them: the grid fields hold what a save records.
-strip::Trailer savedStrip(int32_t frames, int16_t width, int16_t height, int16_t leading) {
-    strip::Trailer t = strip::trailer(frames, width, height, leading);
-    strip::Grid grid = strip::expectedGrid(t);
-    t.columnGap = 10;
-    t.gridRows = int16_t(grid.rows);
-    t.gridColumns = int16_t(grid.columns);
-    return t;
-}
-
 // One column; two columns with a gap and a blank cell; three columns, two blank cells.
 const strip::Trailer Strips[] = {
-    savedStrip(5, 4, 3, 2),
-    savedStrip(3, 6, 12000, 0),
-    savedStrip(7, 5, 9000, 1000),
+    strip::savedTrailer(5, 4, 3, 2),
+    strip::savedTrailer(3, 6, 12000, 0),
+    strip::savedTrailer(7, 5, 9000, 1000),
 };
 
 std::string describe(const strip::Trailer& t) {
@@ -73,17 +64,6 @@ protected:
         reelhost::saveStrip(host, request, out);
     }
 
-    // The command's one-line message; fails the test when it did not throw.
-    template <typename Command>
-    std::string failureOf(Command command) {
-        try {
-            command();
-        } catch (const reelhost::CommandError& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the command succeeded";
-        return "";
-    }
 };
 
 // Each command, with grid images in either format.

@@ -170,6 +170,19 @@ Grid expectedGrid(const Trailer& t) {
     return g;
 }
 
+void recordGrid(Trailer& t) {
+    const Grid grid = expectedGrid(t);
+    t.columnGap = 10;
+    t.gridRows = static_cast<int16_t>(grid.rows);
+    t.gridColumns = static_cast<int16_t>(grid.columns);
+}
+
+Trailer savedTrailer(int32_t frameCount, int16_t frameWidth, int16_t frameHeight, int16_t leadingRows) {
+    Trailer t = trailer(frameCount, frameWidth, frameHeight, leadingRows);
+    recordGrid(t);
+    return t;
+}
+
 std::vector<Piece> expectedPieces(const Trailer& t) {
     const Grid g = expectedGrid(t);
     const int32_t height = cellHeight(t);

@@ -71,6 +71,11 @@ struct Grid {
 };
 Grid expectedGrid(const Trailer& t);
 
+// A trailer as the module's save writes it: its grid fields hold the gap 10
+// and the grid an open derives, so an untouched open and save gives it back.
+Trailer savedTrailer(int32_t frameCount, int16_t frameWidth, int16_t frameHeight, int16_t leadingRows = 0);
+void recordGrid(Trailer& t);
+
 // The whole grid image, rows x cols x 4 bytes: frames in their cells, 0xBF in
 // the gaps, zeros in blank cells.
 std::vector<uint8_t> expectedImage(const Trailer& t);

@@ -73,10 +73,7 @@ int main(int argc, char** argv) {
         t.tailBytes = parseTailBytes(tail);
         // Record the grid as the module's own save does, so that an untouched
         // open and save gives back the very same bytes.
-        const strip::Grid grid = strip::expectedGrid(t);
-        t.columnGap = 10;
-        t.gridRows = static_cast<int16_t>(grid.rows);
-        t.gridColumns = static_cast<int16_t>(grid.columns);
+        strip::recordGrid(t);
         if (raw.empty()) {
             mkstrip::writeStripFile(output, t,
                                     [&t](int32_t frame, uint8_t* cell) { mkstrip::paintSampleCell(t, frame, cell); });

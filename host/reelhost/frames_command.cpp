@@ -1,0 +1,115 @@
+// reelhost frames: every frame of a strip as its own image, cut from the grid
+// rows as the module delivers them, and beside them the strip's layout record
+// so that a pack gives the same strip back.
+#include <algorithm>
+#include <filesystem>
+
+#include "command_error.h"
+#include "commands.h"
+#include "frame_cutter.h"
+#include "frame_list.h"
+#include "host.h"
+#include "image_file_rows.h"
+#include "image_window.h"
+#include "pending_file.h"
+#include "result_names.h"
+#include "sidecar.h"
+
+namespace reelhost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder the command made is taken away again when it fails.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::string& path) : path_(path) {
+        std::error_code error;
+        made_ = !fs::exists(path_, error);
+        if (made_ && !fs::create_directories(path_, error))
+            throw CommandError("cannot create the folder " + path_ + ": " + error.message());
+        if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+            const std::string name = entry.path().filename().string();
+            if (isFrameImage(name) || name == FramesFieldsName)
+                throw CommandError(path_ + " already holds " + name +
+                                   "; frames go into a new or empty folder, so that a pack of it takes only them");
+        }
+    }
+    ~OutputFolder() {
+        std::error_code ignored;
+        if (made_ && !kept_) fs::remove(path_, ignored);  // only when empty: nothing of anyone else's goes
+    }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool made_ = false, kept_ = false;
+};
+
+// Joined with '/', which Windows takes too, so that the printed paths can be
+// pasted into a shell.
+std::string inFolder(const std::string& folder, const std::string& name) {
+    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return folder + (separated ? "" : "/") + name;
+}
+
+std::string frameName(int32_t frame, int32_t frameCount, const std::string& format) {
+    const size_t digits = std::max<size_t>(4, std::to_string(std::max(frameCount - 1, 0)).size());
+    std::string number = std::to_string(frame);
+    return "frame_" + std::string(digits - std::min(digits, number.size()), '0') + number + "." + format;
+}
+
+}  // namespace
+
+void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
+    const images::ImageFormat format = request.format == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
+    StripLayout layout{};
+    host::ImageShape frame;
+    std::string fieldsPath;
+    try {
+        // The layout first, from an open that stops before the pixels, so that
+        // the cutter knows the grid before the first row arrives.
+        host::Document doc;
+        const int16_t described = host.describe(request.strip, doc);
+        if (described != 0) throw CommandError(describeResult(described));
+        if (!doc.documentInfo) throw CommandError("the module left no layout record");
+        layout = decodeLayout(*doc.documentInfo);
+        if (request.withoutLeadingRows && layout.frameHeight == 0)
+            throw CommandError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
+                               " leading rows");
+
+        OutputFolder folder(request.directory);
+        PendingGroup files;
+        FrameCutter cutter(layout, !request.withoutLeadingRows, [&](int32_t k) {
+            PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
+            return writeImageFile(file.path(), file.target(), format);
+        });
+        host::WindowStore store(cutter);
+        const int16_t result = host.open(request.strip, doc, store);
+        if (result != 0) throw CommandError(describeResult(result));
+        fieldsPath = inFolder(request.directory, FramesFieldsName);
+        saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+        files.commit();
+        folder.keep();
+        frame = cutter.frameShape();
+    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
+        throw CommandError("cannot write the frames of " + request.strip + ": " + e.what());
+    }
+
+    out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("
+        << request.format
+        << (layout.leadingRows == 0         ? ""
+            : request.withoutLeadingRows ? ", leading rows left out"
+                                         : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
+        << ") to " << request.directory << ": " << frameName(0, layout.frameCount, request.format) << " to "
+        << frameName(layout.frameCount - 1, layout.frameCount, request.format) << ", and the strip's layout record "
+        << fieldsPath << "\n";
+    const bool leadingRowsLeftOut = request.withoutLeadingRows && layout.leadingRows > 0;
+    out << (leadingRowsLeftOut ? "to pack them again, with leading rows of one colour: " : "to pack them again: ")
+        << "reelhost pack " << request.directory << " --fields " << fieldsPath
+        << (leadingRowsLeftOut ? " --leading-colour RRGGBBAA" : "") << " -o STRIP\n";
+}
+
+}  // namespace reelhost

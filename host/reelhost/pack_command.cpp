@@ -1,0 +1,144 @@
+// reelhost pack: a new strip from a sequence of images. The host builds the
+// new document's layout record and the module's save writes the strip, which
+// asks for the frames one grid row at a time.
+#include <map>
+
+#include "command_error.h"
+#include "commands.h"
+#include "frame_grid_source.h"
+#include "frame_list.h"
+#include "host.h"
+#include "image_file_rows.h"
+#include "image_window.h"
+#include "pack_layout.h"
+#include "pending_file.h"
+#include "result_names.h"
+#include "sidecar.h"
+
+namespace reelhost {
+
+namespace {
+
+const LayoutField& fieldNamed(const std::string& name) {
+    for (const LayoutField& field : LayoutFields)
+        if (name == field.name) return field;
+    throw std::logic_error("no layout field " + name);
+}
+
+// Stores the option's text into the field of record; the option names the error.
+void parseOption(const std::string& option, const std::string& text, const char* field, LayoutRecord& record) {
+    try {
+        parseField(text, fieldNamed(field), record);
+    } catch (const std::invalid_argument& e) {
+        throw CommandError(option + " " + text + ": " + e.what());
+    }
+}
+
+// "0102...0A" as the sidecar's hex pairs.
+std::string hexPairs(const std::string& option, const std::string& digits, size_t bytes) {
+    if (digits.size() != 2 * bytes)
+        throw CommandError(option + " " + digits + ": expected " + std::to_string(2 * bytes) + " hex digits");
+    std::string pairs;
+    for (size_t i = 0; i < digits.size(); i += 2) pairs += (i ? " " : "") + digits.substr(i, 2);
+    return pairs;
+}
+
+// RRGGBBAA: the bytes of planes 0 to 3.
+std::array<uint8_t, 4> leadingColour(const std::string& text) {
+    if (text.empty()) return {};
+    uint32_t value = 0;
+    try {
+        if (text.size() != 8) throw std::invalid_argument("expected 8 hex digits, RRGGBBAA");
+        value = parseHex("0x" + text, 4);
+    } catch (const std::invalid_argument& e) {
+        throw CommandError("--leading-colour " + text + ": " + e.what());
+    }
+    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+}
+
+// The layout record the fields and leading rows come from: the fields file's,
+// or all zero; the options override it.
+std::optional<DocumentData> loadFields(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::optional<DocumentData> fields = loadSidecar(path);
+    if (!fields) throw CommandError("there is no fields file " + path);
+    return fields;
+}
+
+struct Frames {
+    std::vector<std::string> paths;
+    host::ImageShape shape;
+};
+
+// Every image's size before any pixel is read, so that a mismatch stops the
+// pack before anything is written; the conversions each kind of file needs
+// are noted once.
+Frames measureFrames(const std::vector<std::string>& arguments, std::ostream& out) {
+    Frames frames{expandFrameArguments(arguments), {}};
+    checkFrameCount(int64_t(frames.paths.size()));
+    std::map<std::string, std::string> conversions;
+    for (size_t k = 0; k < frames.paths.size(); ++k) {
+        std::string convertedFrom;
+        const host::ImageShape shape = readImageFile(frames.paths[k], &convertedFrom)->shape();
+        if (k == 0) frames.shape = shape;
+        else if (shape.cols != frames.shape.cols || shape.rows != frames.shape.rows)
+            throw CommandError(frames.paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
+                               " pixels, but " + frames.paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
+                               std::to_string(frames.shape.rows) + ": the frames of a strip all have one size");
+        if (!convertedFrom.empty()) conversions.emplace(convertedFrom, frames.paths[k]);
+    }
+    for (const auto& [from, first] : conversions)
+        out << "note: " << first << " holds " << from << ", as may others; converted to 8-bit RGBA\n";
+    return frames;
+}
+
+}  // namespace
+
+void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) {
+    StripLayout layout{};
+    try {
+        const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
+        LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
+        if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
+        if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
+        if (!request.tailBytes.empty())
+            parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
+        const StripLayout from = decodeLayout(given);
+        const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
+
+        const Frames frames = measureFrames(request.images, out);
+        // Frames that `frames` wrote with their leading rows are whole cells.
+        const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows > 0 &&
+                                           frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;
+        NewStrip strip;
+        strip.frameCount = int64_t(frames.paths.size());
+        strip.frameWidth = frames.shape.cols;
+        strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
+        strip.frameHeight = frames.shape.rows - (imagesHoldLeadingRows ? strip.leadingRows : 0);
+        strip.fields = {from.formatWord, from.opaqueShort, {}};
+        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
+        const LayoutRecord record = newStripLayout(strip);
+        layout = decodeLayout(record);
+
+        FrameGridSource grid(
+            layout, [&](int32_t k) { return readImageFile(frames.paths[size_t(k)], nullptr); }, imagesHoldLeadingRows,
+            colour);
+        host::Document doc;
+        doc.cols = int16_t(grid.shape().cols);
+        doc.rows = int16_t(grid.shape().rows);
+        doc.documentInfo = record;
+        host::WindowFeed feed(grid);
+        PendingFile target(request.strip);
+        const int16_t result = host.save(doc, feed, target.path());
+        if (result != 0) throw CommandError(describeResult(result));
+        target.commit();
+    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
+        throw CommandError("cannot pack " + request.strip + ": " + e.what());
+    }
+    out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
+        << layout.frameHeight;
+    if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";
+    out << ", grid " << layout.gridRows << " x " << layout.gridColumns << " (rows x columns)\n";
+}
+
+}  // namespace reelhost

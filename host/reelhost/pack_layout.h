@@ -1,0 +1,35 @@
+// The layout record of a new strip, as the editor builds it when it saves a
+// new document in the module's format: the magic, the frame count and size,
+// the fields no one interprets, and the grid that an open of the result derives.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "layout_fields.h"
+
+namespace reelhost {
+
+struct UninterpretedFields {
+    uint32_t formatWord = 0;
+    uint16_t opaqueShort = 0;
+    std::array<uint8_t, 10> tailBytes{};
+};
+
+struct NewStrip {
+    int64_t frameCount = 0;
+    int64_t frameWidth = 0, frameHeight = 0;  // pixels of one frame, leading rows not counted
+    int64_t leadingRows = 0;
+    UninterpretedFields fields;
+};
+
+// Throws CommandError with the limit, in one sentence, when a save cannot
+// carry that many frames. Cheap: callers test it before opening any image.
+void checkFrameCount(int64_t frameCount);
+
+// Throws CommandError with the one limit that the strip breaks: the frame
+// count, a cell taller than a grid column, a grid image wider than the host's
+// 16-bit sizes, or a file beyond signed 32-bit offsets.
+LayoutRecord newStripLayout(const NewStrip& strip);
+
+}  // namespace reelhost
