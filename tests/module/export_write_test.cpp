@@ -8,6 +8,7 @@
 
 #include "export_save.h"
 #include "strip_cases.h"
+#include "window_watcher.h"
 #include "shell/result_codes.h"
 
 namespace {
@@ -222,6 +223,7 @@ const WriteDisorder writeDisorders[] = {
      [](Session& s, const host::Document& doc) {
          host::Document changed = doc;
          changed.cols += 1;
+         host::WindowWatcher watcher;  // closes the module's message
          EXPECT_EQ(s.startSave(changed), ResultGeometryChanged);
          s.h.params().pixelData = junk;
      }, false},
