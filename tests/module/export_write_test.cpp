@@ -272,6 +272,12 @@ const WriteDisorder writeDisorders[] = {
     {"CellHeightChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[7] = 30; }, true},
     {"RowsLeftChanged", [](Session& s, const host::Document&) { s.h.state()->rowsLeft += 16; }, true},
+    {"NoRowsLeftAndAnEmptyBand",
+     [](Session& s, const host::Document&) {
+         s.h.state()->rowsLeft = 0;
+         s.h.params().area = steps::rect(40, 0, 40, 4);
+     },
+     true},
     {"FrameWidthChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[6] = 8; }, true},
     {"BandRowsChanged", [](Session& s, const host::Document&) { s.h.state()->bandRows = 20; }, true},
