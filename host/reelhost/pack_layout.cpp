@@ -4,9 +4,8 @@
 #include <string>
 
 #include "command_error.h"
-#include "export/save_geometry.h"
-#include "format/strip_limits.h"
-#include "format/strip_trailer.h"
+#include "format/strip_layout.h"
+#include "format/strip_plan.h"
 
 namespace reelhost {
 
@@ -55,15 +54,16 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     layout.leadingRows = int16_t(s.leadingRows);
     layout.opaqueShort = s.fields.opaqueShort;
     std::memcpy(layout.tailBytes, s.fields.tailBytes.data(), sizeof layout.tailBytes);
+    deriveGrid(&layout);
     StripPlan plan{};
-    if (!planStrip(&layout, &plan)) {
-        const int64_t imageCols = int64_t(plan.gridColumns) * (s.frameWidth + GridColumnGap) - GridColumnGap;
-        throw CommandError(stripOf(s) + " needs " + std::to_string(plan.gridColumns) + " grid columns, an image " +
+    if (!planOpenedRecord(&layout, &plan)) {
+        // The grid fields are 16-bit: take the column count from the ceiling itself.
+        const int64_t capacity = MaxGridImageRows / cellHeight;
+        const int64_t gridColumns = (s.frameCount + capacity - 1) / capacity;
+        const int64_t imageCols = gridColumns * (s.frameWidth + GridColumnGap) - GridColumnGap;
+        throw CommandError(stripOf(s) + " needs " + std::to_string(gridColumns) + " grid columns, an image " +
                            std::to_string(imageCols) + " columns wide; the host's images are at most 32767");
     }
-    layout.columnGap = GridColumnGap;
-    layout.gridRows = int16_t(plan.gridRows);
-    layout.gridColumns = int16_t(plan.gridColumns);
     LayoutRecord record;
     std::memcpy(record.data(), &layout, sizeof layout);
     return record;

@@ -57,7 +57,7 @@ protected:
     std::string open(const std::string& stripPath) {
         std::string image = imagePath("grid");
         files.made.push_back(reelhost::defaultSidecarPath(image));
-        reelhost::openStrip(host, {stripPath, image, ""}, out);
+        reelhost::openStrip(host, {stripPath, image, "", ""}, out);
         return image;
     }
 
@@ -232,7 +232,7 @@ TEST_P(Commands, AFailedOpenWritesNothing) {
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
         std::string gridImage = imagePath("never");
-        std::string message = failureOf([&] { reelhost::openStrip(host, {c.strip, gridImage, ""}, out); });
+        std::string message = failureOf([&] { reelhost::openStrip(host, {c.strip, gridImage, "", ""}, out); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
         EXPECT_FALSE(exists(gridImage)) << c.name;
         EXPECT_FALSE(exists(reelhost::defaultSidecarPath(gridImage))) << c.name;
@@ -279,7 +279,7 @@ TEST_F(CommandTest, ABadPamLeavesTheTargetAsItWas) {
 TEST_F(CommandTest, AnOpenToAnotherKindOfImageWritesNothing) {
     std::string original = files.path("original.rpk"), target = files.path("grid.ppm");
     strip::writeStrip(original, Strips[0]);
-    std::string message = failureOf([&] { reelhost::openStrip(host, {original, target, ""}, out); });
+    std::string message = failureOf([&] { reelhost::openStrip(host, {original, target, "", ""}, out); });
     EXPECT_EQ(message, "cannot open " + original + ": " + target +
                            ": the name must end in .png or .pam, the two image formats reelhost knows");
     EXPECT_FALSE(exists(target));
