@@ -25,7 +25,6 @@ constexpr uint8_t ZlibHeader[2] = {0x78, 0x01};
 constexpr size_t TypeBytes = 4, AdlerBytes = 4;
 // What a sync flush adds after the deflated data, with room to spare.
 constexpr size_t FlushBytes = 16;
-constexpr unsigned MaxThreads = 64;
 
 }  // namespace
 
@@ -72,8 +71,8 @@ IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int thre
         }
         size_t chunkBytes =
             TypeBytes + sizeof ZlibHeader + deflateBound(&workers_[0]->stream, uLong(filteredBytes)) + FlushBytes + AdlerBytes;
-        // Enough for every worker to be busy while the oldest group is written.
-        for (size_t i = 0; i < workerCount + 2; ++i) {
+        // Enough for every worker to be busy while the older half is written.
+        for (size_t i = 0; i < std::max<size_t>(2 * workerCount, 3); ++i) {
             auto group = std::make_unique<Group>();
             group->rows.resize(size_t(groupRows_ + 1) * rowBytes);
             group->chunk.resize(chunkBytes);
@@ -113,6 +112,8 @@ void IdatEncoder::putRows(const uint8_t* rows, int32_t count) {
         count -= take;
         if (group.count == groupRows_ || rowsTaken_ == shape_.rows) submit(group);
     }
+    std::unique_lock<std::mutex> lock(mutex_);
+    wakeWorkers(lock);
 }
 
 void IdatEncoder::finish() { writeDone(queued_); }
@@ -120,7 +121,9 @@ void IdatEncoder::finish() { writeDone(queued_); }
 IdatEncoder::Group& IdatEncoder::openGroup() {
     if (open_) return *open_;
     size_t ring = groups_.size();
-    writeDone(queued_ == ring ? 1 : 0);
+    // A full ring: wait for its older half, so that the threads go on with
+    // the younger half meanwhile and this thread sleeps once for many groups.
+    writeDone(queued_ == ring ? ring / 2 : 0);
     Group& group = *groups_[(head_ + queued_) % ring];
     const Group& previous = *groups_[(head_ + queued_ + ring - 1) % ring];
     size_t rowBytes = shape_.rowBytes();
@@ -146,23 +149,43 @@ void IdatEncoder::submit(Group& group) {
         ++queued_;
         ++waiting_;
     }
-    workReady_.notify_one();
     writeDone(0);
 }
 
+void IdatEncoder::wakeWorkers(std::unique_lock<std::mutex>&) {
+    // Under wine each wake-up is a round trip to its server: the idle threads
+    // are woken together, once there is work for them and this thread is about
+    // to leave them alone.
+    if (idleWorkers_ > 0 && waiting_ > 0) workReady_.notify_all();
+}
+
 void IdatEncoder::writeDone(size_t atLeast) {
+    atLeast = std::min(atLeast, queued_);
+    if (atLeast > 0) awaitDone(*groups_[(head_ + atLeast - 1) % groups_.size()]);
     while (queued_ > 0) {
         Group& group = *groups_[head_];
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!group.done && atLeast == 0) return;
-            groupDone_.wait(lock, [&] { return group.done; });
-        }
+        if (atLeast > 0)
+            awaitDone(group);
+        else if (!isDone(group))
+            return;
         writeGroup(group);
         head_ = (head_ + 1) % groups_.size();
         --queued_;
         if (atLeast > 0) --atLeast;
     }
+}
+
+bool IdatEncoder::isDone(const Group& group) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return group.done;
+}
+
+void IdatEncoder::awaitDone(const Group& group) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wakeWorkers(lock);
+    awaited_ = &group;
+    groupDone_.wait(lock, [&] { return group.done; });
+    awaited_ = nullptr;
 }
 
 void IdatEncoder::writeGroup(Group& group) {
@@ -183,18 +206,22 @@ void IdatEncoder::work(Worker& worker) {
         Group* group;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idleWorkers_;
             workReady_.wait(lock, [&] { return stopping_ || waiting_ > 0; });
+            --idleWorkers_;
             if (stopping_) return;
             group = groups_[next_].get();
             next_ = (next_ + 1) % groups_.size();
             --waiting_;
         }
         compress(*group, worker);
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             group->done = true;
+            wake = awaited_ == group;
         }
-        groupDone_.notify_all();
+        if (wake) groupDone_.notify_one();
     }
 }
 

@@ -21,8 +21,12 @@ namespace images {
 class IdatEncoder {
 public:
     static constexpr size_t GroupBytes = size_t(256) << 10;
+    // Beyond it the thread that hands over the rows is the limit (measured),
+    // and under wine every thread costs about 1 MiB more.
+    static constexpr unsigned MaxThreads = 8;
 
-    // Starts the threads (threads 0: one per core). Throws ImageError.
+    // Starts the threads (threads 0: one per core, at most MaxThreads in any
+    // case). Throws ImageError.
     IdatEncoder(PngOutput& out, const host::ImageShape& shape, int threads);
     ~IdatEncoder();
 
@@ -39,6 +43,9 @@ private:
     void submit(Group& group);
     // Writes the oldest groups that are done, waiting for the first atLeast.
     void writeDone(size_t atLeast);
+    void wakeWorkers(std::unique_lock<std::mutex>& lock);
+    bool isDone(const Group& group);
+    void awaitDone(const Group& group);
     void writeGroup(Group& group);
     void work(Worker& worker);
     void compress(Group& group, Worker& worker) const;
@@ -59,6 +66,8 @@ private:
     std::mutex mutex_;
     std::condition_variable workReady_, groupDone_;
     size_t next_ = 0, waiting_ = 0;  // the next group to compress, and how many wait
+    size_t idleWorkers_ = 0;
+    const Group* awaited_ = nullptr;  // what this thread sleeps for
     bool stopping_ = false;
 };
 
