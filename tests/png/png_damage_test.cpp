@@ -24,10 +24,8 @@ Bytes goodPng() {
     return strip::readFile(path);
 }
 
-const pngtest::Chunk& chunk(const Bytes& png, const std::string& type, size_t nth = 0) {
-    static std::vector<pngtest::Chunk> chunks;
-    chunks = pngtest::chunksOf(png);
-    for (const pngtest::Chunk& c : chunks)
+pngtest::Chunk chunk(const Bytes& png, const std::string& type, size_t nth = 0) {
+    for (const pngtest::Chunk& c : pngtest::chunksOf(png))
         if (c.type == type && nth-- == 0) return c;
     throw std::runtime_error("no such chunk: " + type);
 }
@@ -97,7 +95,7 @@ const Damage Damages[] = {
     // Damage that only the zlib stream can show: chunk CRCs made to match.
     {"CompressedDataDamaged",
      [](Bytes png) {
-         const pngtest::Chunk& idat = chunk(png, "IDAT", 1);
+         pngtest::Chunk idat = chunk(png, "IDAT", 1);
          for (size_t i = 8; i < idat.length; i += 97) png[idat.offset + 8 + i] ^= 0x5A;
          pngtest::fixCrc(png, idat.offset);
          return png;
@@ -105,7 +103,7 @@ const Damage Damages[] = {
      "damaged"},
     {"StreamChecksumWrong",
      [](Bytes png) {
-         const pngtest::Chunk& last = chunk(png, "IEND");
+         pngtest::Chunk last = chunk(png, "IEND");
          size_t lastIdat = 0;
          for (const pngtest::Chunk& c : pngtest::chunksOf(png))
              if (c.type == "IDAT") lastIdat = c.offset;
@@ -120,7 +118,6 @@ const Damage Damages[] = {
      "interlaced 30000 x 30000 image"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, PngDamage, testing::ValuesIn(Damages),
-                         [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PngDamage, testing::ValuesIn(Damages), pngtest::ByName());
 
 }  // namespace

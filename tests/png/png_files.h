@@ -4,6 +4,7 @@
 // the codec.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <spng.h>
 
 #include <cstdint>
@@ -54,5 +55,13 @@ std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png);
 bool idatIsOneZlibStream(const std::vector<uint8_t>& png);
 // Recomputes the CRC of the chunk whose length field is at offset.
 void fixCrc(std::vector<uint8_t>& png, size_t offset);
+
+// Names each row of a test table by its name field.
+struct ByName {
+    template <class Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
 
 }  // namespace pngtest

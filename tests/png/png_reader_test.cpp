@@ -93,8 +93,7 @@ const Decoding Decodings[] = {
      {1, 2, 3, 0, 250, 251, 252, 253, 0, 0, 0, 255, 9, 8, 7, 6, 5, 4, 3, 2, 255, 255, 255, 1}, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PngDecoding, testing::ValuesIn(Decodings),
-                         [](const testing::TestParamInfo<Decoding>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, PngDecoding, testing::ValuesIn(Decodings), pngtest::ByName());
 
 // Interlaced rows arrive pass by pass over the whole image; what the reader
 // gives must be the image as the same PNG without interlacing gives it.
@@ -129,7 +128,6 @@ const Interlacing Interlacings[] = {
     {"Palette4Transparent", {Palette, 4, true, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}, {1, 2, 3}}, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PngInterlaced, testing::ValuesIn(Interlacings),
-                         [](const testing::TestParamInfo<Interlacing>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, PngInterlaced, testing::ValuesIn(Interlacings), pngtest::ByName());
 
 }  // namespace

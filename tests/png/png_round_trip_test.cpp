@@ -51,7 +51,6 @@ const RoundTrip RoundTrips[] = {
     {"MoreThreadsThanGroups", 65, 20, 16, 20},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PngRoundTrip, testing::ValuesIn(RoundTrips),
-                         [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PngRoundTrip, testing::ValuesIn(RoundTrips), pngtest::ByName());
 
 }  // namespace
