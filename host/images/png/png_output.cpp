@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,7 @@ void storeBigEndian(uint32_t value, uint8_t* out) {
 }
 
 void PngOutput::write(const void* data, size_t size) {
+    errno = 0;
     if (size && std::fwrite(data, 1, size, out_) != size) fail();
 }
 
@@ -48,11 +50,13 @@ void PngOutput::chunk(const char* type, const uint8_t* data, size_t size) {
 }
 
 void PngOutput::flush() {
+    errno = 0;
     if (std::fflush(out_) != 0 || std::ferror(out_)) fail();
 }
 
 void PngOutput::fail() const {
-    throw ImageError(name_ + ": cannot be written (" + std::strerror(errno) + ")");
+    int error = errno;
+    throw ImageError(name_ + ": cannot be written" + (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
 }
 
 }  // namespace images
