@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the cross toolchain, wine and test tools on Debian 12 when any is
-# missing, and any further packages named as arguments.
+# missing, and any further packages named as arguments; then fetches the
+# sources of the libraries that Debian builds for Linux only.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,11 +17,25 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-echo "installing: ${missing[*]}" >&2
-dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+# libspng comes as Debian's source package, so apt needs its source entries:
+# the binary entries' archive, bookworm only.
+SOURCES=/etc/apt/sources.list.d/debian-src.sources
+updated=""
+if [ ! -f "$SOURCES" ]; then
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" "Components: main" \
+    "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $SUDO tee "$SOURCES" >/dev/null
+  $SUDO apt-get update -q
+  updated=1
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
+  [ -n "$updated" ] || $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+"$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"
