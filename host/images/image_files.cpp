@@ -5,7 +5,8 @@
 
 #include "pam_reader.h"
 #include "pam_writer.h"
-#include "png_codec.h"
+#include "png_reader.h"
+#include "png_writer.h"
 
 namespace images {
 
