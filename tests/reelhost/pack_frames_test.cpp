@@ -132,6 +132,8 @@ struct RefusalCase {
     const char* name;
     // Fills the request's images (and options); returns the expected message part.
     std::function<std::string(PackFixture&, reelhost::PackRequest&)> arrange;
+    // Damage inside the pixel data of a streamed image shows only while the save runs.
+    bool foundBeforeTheSave = true;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -147,7 +149,9 @@ TEST_P(PackRefusal, SaysWhyAndLeavesNoStrip) {
     EXPECT_NE(message.find(expected), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
-    EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
+    if (GetParam().foundBeforeTheSave) {
+        EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
+    }
 }
 
 // One image of the given size, in a folder of the fixture.
@@ -184,7 +188,7 @@ const RefusalCase Refusals[] = {
          fs::resize_file(cut, fs::file_size(cut) / 2);
          r.images = {good, cut};
          return cut;
-     }},
+     }, false},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
          return "cannot open " + r.images[0];
