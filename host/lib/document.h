@@ -1,6 +1,7 @@
 // The document the editor holds, and the stores its image passes through while
 // the module reads or writes it: the whole image in memory (what an editor and
-// the tests use), or a window of one grid row (image_window.h).
+// the tests use), a window of one grid row (image_window.h), or a store that
+// uses each piece as it comes and keeps none (reelhost's frames and pack).
 #pragma once
 
 #include <array>
@@ -37,32 +38,59 @@ void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::s
 // HostError without a record or with a height below one row.
 int32_t gridRowHeight(const Document& doc);
 
+// A piece as the host's messages name it: "(top, left, bottom, right)".
+std::string areaText(const AreaRect& area);
+// Whether the piece that p describes holds whole pixels back to back, planes
+// 0 to planes - 1 in byte order: the layout the module uses for its strips.
+bool wholePixels(const HostParams& p, int32_t planes);
+
 // Where an open puts the pieces the module delivers.
-class ImageStore {
+class PieceStore {
 public:
-    virtual ~ImageStore() = default;
+    virtual ~PieceStore() = default;
     // Once the image is described, before its first piece; throws HostError when
     // the store cannot hold it.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
-    // Rows top to bottom - 1 of the image, contiguous and shape().rowBytes()
-    // apart, to be filled; null with the reason in why when the store does not
-    // hold them. 0 <= top < bottom <= rows.
-    virtual uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) = 0;
+    // Takes the piece the module's buffer holds, p.area of it, which the host
+    // has found to lie in shape() and in a buffer it lent; false with the
+    // reason in why when the store refuses it. It may keep it as rows, or use
+    // it at once and keep nothing.
+    virtual bool take(const HostParams& p, std::string* why) = 0;
     // After the last piece of an open that succeeded.
     virtual void finish() = 0;
 };
 
 // Where a save finds the pieces the module asks for.
-class ImageFeed {
+class PieceFeed {
 public:
-    virtual ~ImageFeed() = default;
+    virtual ~PieceFeed() = default;
     // Before the first piece is asked for; throws HostError when the image does
     // not match the document.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
+    // Puts the pixels of p.area into the module's buffer, as PieceStore::take
+    // takes them.
+    virtual bool give(const HostParams& p, std::string* why) = 0;
+};
+
+// A store that holds rows of the image, whole or some of them: the host
+// copies each piece into the rows that hold it.
+class ImageStore : public PieceStore {
+public:
+    // Rows top to bottom - 1 of the image, contiguous and shape().rowBytes()
+    // apart, to be filled; null with the reason in why when the store does not
+    // hold them. 0 <= top < bottom <= rows.
+    virtual uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) = 0;
+    bool take(const HostParams& p, std::string* why) final;
+};
+
+// A feed from rows of the image, as ImageStore.
+class ImageFeed : public PieceFeed {
+public:
     // As ImageStore::rowsToFill, to be read.
     virtual const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) = 0;
+    bool give(const HostParams& p, std::string* why) final;
 };
 
 // The whole image in the document's pixels, zero where the module delivers

@@ -49,12 +49,12 @@ public:
     // what the store threw. Setup failures (a file that cannot be opened) throw
     // HostError too.
     int16_t open(const std::string& path, Document& doc);  // the whole image, into doc.pixels
-    int16_t open(const std::string& path, Document& doc, ImageStore& store);
+    int16_t open(const std::string& path, Document& doc, PieceStore& store);
     // Prepare, start and finish only: the image description without the pixels.
     int16_t describe(const std::string& path, Document& doc);
     // Creates path empty and writes the document into it.
     int16_t save(const Document& doc, const std::string& path);  // from doc.pixels
-    int16_t save(const Document& doc, ImageFeed& feed, const std::string& path);
+    int16_t save(const Document& doc, PieceFeed& feed, const std::string& path);
     // The About selector, with or without an operation under way; the result
     // cell is preset to presetResult, which a call without state leaves alone.
     int16_t about(int16_t presetResult = 0);
@@ -75,9 +75,9 @@ public:
     // image's area into pixelData (save); false with a message when the area
     // lies outside the image, the buffer or what the store holds.
     bool takePiece(Document& doc, std::string* why);
-    bool takePiece(ImageStore& store, std::string* why);
+    bool takePiece(PieceStore& store, std::string* why);
     bool givePiece(const Document& doc, std::string* why);
-    bool givePiece(ImageFeed& feed, std::string* why);
+    bool givePiece(PieceFeed& feed, std::string* why);
     // Every buffer the module was lent and has not freed, and whether any guard
     // byte after a lent buffer was overwritten.
     int buffersHeld() const;

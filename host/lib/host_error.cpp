@@ -19,7 +19,11 @@ std::string withoutEnding(std::string text) {
 
 }  // namespace
 
-std::string runtimeErrorText(int error) { return withoutEnding(std::strerror(error)); }
+std::string runtimeErrorText(int error) {
+    // Some failures set no errno (the Windows C runtime's limit of open files
+    // among them), and strerror(0) would call that "Success".
+    return error == 0 ? "the system gave no reason" : withoutEnding(std::strerror(error));
+}
 
 #ifdef _WIN32
 std::string systemErrorText() {

@@ -14,7 +14,8 @@ struct HostError : std::runtime_error {
 // The operating system's text for the failure of the call just made: the
 // thread's last error under Windows, errno elsewhere; without a final period.
 std::string systemErrorText();
-// The C runtime's text for errno, as fopen, fread and fwrite set it.
+// The C runtime's text for errno, as fopen, fread and fwrite set it; for an
+// errno of 0, a sentence saying that no reason was given.
 std::string runtimeErrorText(int error);
 
 }  // namespace host

@@ -5,12 +5,16 @@
 
 namespace host {
 
-namespace {
-
 std::string areaText(const AreaRect& a) {
     return "(" + std::to_string(a.top) + ", " + std::to_string(a.left) + ", " + std::to_string(a.bottom) + ", " +
            std::to_string(a.right) + ")";
 }
+
+bool wholePixels(const HostParams& p, int32_t planes) {
+    return p.pixelStride == planes && p.planeStride == 1 && p.firstPlane == 0 && p.lastPlane == planes - 1;
+}
+
+namespace {
 
 bool pieceEmpty(const AreaRect& a) { return a.top == a.bottom || a.left == a.right; }
 
@@ -51,9 +55,7 @@ namespace {
 template <typename Copy>
 void forEachRun(const HostParams& p, const ImageShape& image, Copy copy) {
     const AreaRect& a = p.area;
-    // The layout the module describes for its strips: whole pixels back to back.
-    const bool interleaved = p.pixelStride == image.planes && p.planeStride == 1 && p.firstPlane == 0 &&
-                             p.lastPlane == image.planes - 1;
+    const bool interleaved = wholePixels(p, image.planes);
     for (int r = 0; r < a.bottom - a.top; ++r) {
         const size_t imageRow = size_t(r) * image.rowBytes() + size_t(a.left) * image.planes;
         const size_t bufferRow = size_t(r) * p.rowStride;
@@ -70,26 +72,30 @@ void forEachRun(const HostParams& p, const ImageShape& image, Copy copy) {
 
 }  // namespace
 
-bool Host::takePiece(ImageStore& store, std::string* why) {
-    const ImageShape image = store.shape();
-    if (!impl_->pieceFits(*params_, image, why)) return false;
-    if (pieceEmpty(params_->area)) return true;
-    uint8_t* rows = store.rowsToFill(params_->area.top, params_->area.bottom, why);
+bool ImageStore::take(const HostParams& p, std::string* why) {
+    uint8_t* rows = rowsToFill(p.area.top, p.area.bottom, why);
     if (!rows) return false;
-    const uint8_t* src = static_cast<const uint8_t*>(params_->pixelData);
-    forEachRun(*params_, image, [&](size_t at, size_t from, size_t n) { std::memcpy(rows + at, src + from, n); });
+    const uint8_t* src = static_cast<const uint8_t*>(p.pixelData);
+    forEachRun(p, shape(), [&](size_t at, size_t from, size_t n) { std::memcpy(rows + at, src + from, n); });
     return true;
 }
 
-bool Host::givePiece(ImageFeed& feed, std::string* why) {
-    const ImageShape image = feed.shape();
-    if (!impl_->pieceFits(*params_, image, why)) return false;
-    if (pieceEmpty(params_->area)) return true;
-    const uint8_t* rows = feed.rowsToGive(params_->area.top, params_->area.bottom, why);
+bool ImageFeed::give(const HostParams& p, std::string* why) {
+    const uint8_t* rows = rowsToGive(p.area.top, p.area.bottom, why);
     if (!rows) return false;
-    uint8_t* dst = static_cast<uint8_t*>(params_->pixelData);
-    forEachRun(*params_, image, [&](size_t at, size_t to, size_t n) { std::memcpy(dst + to, rows + at, n); });
+    uint8_t* dst = static_cast<uint8_t*>(p.pixelData);
+    forEachRun(p, shape(), [&](size_t at, size_t to, size_t n) { std::memcpy(dst + to, rows + at, n); });
     return true;
+}
+
+bool Host::takePiece(PieceStore& store, std::string* why) {
+    if (!impl_->pieceFits(*params_, store.shape(), why)) return false;
+    return pieceEmpty(params_->area) || store.take(*params_, why);
+}
+
+bool Host::givePiece(PieceFeed& feed, std::string* why) {
+    if (!impl_->pieceFits(*params_, feed.shape(), why)) return false;
+    return pieceEmpty(params_->area) || feed.give(*params_, why);
 }
 
 bool Host::takePiece(Document& doc, std::string* why) {

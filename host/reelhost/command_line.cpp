@@ -52,6 +52,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"reelhost: opens strip files into PNG or PAM grid images and saves them back, makes strips from "
                  "frames and takes them apart, through the module.",
                  "reelhost"};
+    // Before the commands, which inherit it: people run reelhost from a Linux
+    // shell, where /work/x.rpk is a path, not the option "work/x.rpk".
+    app.allow_windows_style_options(false);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
     std::string modulePath;

@@ -1,16 +1,15 @@
-// reelhost frames: every frame of a strip as its own image, cut from the grid
-// rows as the module delivers them, and beside them the strip's layout record
-// so that a pack gives the same strip back.
+// reelhost frames: every frame of a strip as its own image, written from each
+// cell as the module delivers it, and beside them the strip's layout record so
+// that a pack gives the same strip back.
 #include <algorithm>
 #include <filesystem>
 
 #include "command_error.h"
 #include "commands.h"
-#include "frame_cutter.h"
+#include "frame_store.h"
 #include "frame_list.h"
 #include "host.h"
 #include "image_file_rows.h"
-#include "image_window.h"
 #include "pending_file.h"
 #include "result_names.h"
 #include "sidecar.h"
@@ -70,7 +69,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
     std::string fieldsPath;
     try {
         // The layout first, from an open that stops before the pixels, so that
-        // the cutter knows the grid before the first row arrives.
+        // the store knows the grid before the first cell arrives.
         host::Document doc;
         const int16_t described = host.describe(request.strip, doc);
         if (described != 0) throw CommandError(describeResult(described));
@@ -82,18 +81,17 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
 
         OutputFolder folder(request.directory);
         PendingGroup files;
-        FrameCutter cutter(layout, !request.withoutLeadingRows, [&](int32_t k) {
+        FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
             PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
             return writeImageFile(file.path(), file.target(), format);
         });
-        host::WindowStore store(cutter);
         const int16_t result = host.open(request.strip, doc, store);
         if (result != 0) throw CommandError(describeResult(result));
         fieldsPath = inFolder(request.directory, FramesFieldsName);
         saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
         files.commit();
         folder.keep();
-        frame = cutter.frameShape();
+        frame = store.frameShape();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
         throw CommandError("cannot write the frames of " + request.strip + ": " + e.what());
     }

@@ -1,15 +1,15 @@
 // reelhost pack: a new strip from a sequence of images. The host builds the
 // new document's layout record and the module's save writes the strip, which
-// asks for the frames one grid row at a time.
+// asks for the frames' bands in frame order, each filled from its image as it
+// is decoded.
 #include <map>
 
 #include "command_error.h"
 #include "commands.h"
-#include "frame_grid_source.h"
+#include "frame_feed.h"
 #include "frame_list.h"
 #include "host.h"
 #include "image_file_rows.h"
-#include "image_window.h"
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
@@ -120,14 +120,13 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         const LayoutRecord record = newStripLayout(strip);
         layout = decodeLayout(record);
 
-        FrameGridSource grid(
+        FrameFeed feed(
             layout, [&](int32_t k) { return readImageFile(frames.paths[size_t(k)], nullptr); }, imagesHoldLeadingRows,
             colour);
         host::Document doc;
-        doc.cols = int16_t(grid.shape().cols);
-        doc.rows = int16_t(grid.shape().rows);
+        doc.cols = int16_t(feed.shape().cols);
+        doc.rows = int16_t(feed.shape().rows);
         doc.documentInfo = record;
-        host::WindowFeed feed(grid);
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
         if (result != 0) throw CommandError(describeResult(result));

@@ -9,8 +9,19 @@
 
 namespace reelhost {
 
+namespace {
+
+// errno cleared first, so that a failure that sets none is not told by a
+// reason left over from an earlier call.
+std::FILE* openFile(const std::string& path, const char* mode) {
+    errno = 0;
+    return std::fopen(path.c_str(), mode);
+}
+
+}  // namespace
+
 StdioFile::StdioFile(const std::string& path, const char* mode, const std::string& shownAs)
-    : name_(shownAs.empty() ? path : shownAs), file_(std::fopen(path.c_str(), mode)) {
+    : name_(shownAs.empty() ? path : shownAs), file_(openFile(path, mode)) {
     if (!file_)
         throw CommandError("cannot " + std::string(mode[0] == 'w' ? "create " : "open ") + name_ + ": " +
                            host::runtimeErrorText(errno));
@@ -25,6 +36,7 @@ StdioFile::~StdioFile() {
 void StdioFile::close() {
     std::FILE* file = file_;
     file_ = nullptr;
+    errno = 0;
     if (std::fclose(file) != 0) throw CommandError("cannot write " + name_ + ": " + host::runtimeErrorText(errno));
 }
 

@@ -2,11 +2,13 @@
 // wrong command word gets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "strip_builder.h"
 
 namespace {
 
@@ -61,6 +63,21 @@ TEST(CommandLine, AWrongOrMissingCommandIsNamedWithTheCommandsThereAre) {
         EXPECT_EQ(r.err.rfind(c.expected, 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// Run from a Linux shell, reelhost is given Linux paths: one from the root is
+// a file, as the strip and as an option's value, never a Windows-style option.
+TEST(CommandLine, APathFromTheRootIsAFileNotAnOption) {
+    namespace fs = std::filesystem;
+    const std::string here = "/" + fs::current_path().relative_path().generic_string();  // the drive left off
+    const std::string stripPath = here + "/rooted-path.rpk", image = here + "/rooted-path.pam";
+    strip::writeStrip(stripPath, strip::savedTrailer(2, 3, 4));
+    Outcome r = run({"open", stripPath.c_str(), "-o", image.c_str()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote " + image), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(image));
+    std::error_code ignored;
+    for (const std::string& made : {stripPath, image, image + ".reelpack"}) fs::remove(made, ignored);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// What the frames command's store and the pack command's feed share: the
+// strip's plan, by which each knows where the module's next piece lies, and
+// the rows of one cell as they lie in the module's buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "format/strip_plan.h"
+#include "shell/host_params.h"
+
+namespace reelhost {
+
+// The plan of a record the module opened or is to save; throws
+// std::runtime_error when the record breaks a limit of the strip or its grid.
+StripPlan planOfLayout(const StripLayout& layout);
+
+// "frame 3's cell (0, 330, 240, 650)", "blank cell 4 (...)"
+std::string cellText(const StripPlan& plan, int32_t cell);
+
+// Whether p holds whole four-byte pixels back to back, the layout in which
+// cells pass between the module's buffer and the frames' images; false with
+// the reason in why.
+bool cellInWholePixels(const HostParams& p, const StripPlan& plan, int32_t cell, std::string* why);
+
+// Calls use(first row, count) over count rows of the piece from row index
+// from, which lie p.rowStride bytes apart and hold rowBytes bytes each: once
+// when they lie back to back, else once a row.
+template <typename Bytes, typename Use>
+void forRowRuns(Bytes* pixels, const HostParams& p, size_t rowBytes, int32_t from, int32_t count, Use use) {
+    if (count <= 0) return;
+    Bytes* first = pixels + size_t(from) * size_t(p.rowStride);
+    if (size_t(p.rowStride) == rowBytes) return use(first, count);
+    for (int32_t r = 0; r < count; ++r) use(first + size_t(r) * size_t(p.rowStride), 1);
+}
+
+}  // namespace reelhost
