@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "image_piece.h"
 #include "image_rows.h"
 #include "shell/host_params.h"
 
@@ -36,6 +37,10 @@ void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::s
 // The rows of one grid row: the cell height the layout record gives. Throws
 // HostError without a record or with a height below one row.
 int32_t gridRowHeight(const Document& doc);
+// The image columns where the layout record's cells and gaps begin and end,
+// from 0 to the image's width, each once: the column strips of a grid row.
+// Throws HostError without a record.
+std::vector<int32_t> gridColumnEdges(const Document& doc);
 
 // Where an open puts the pieces the module delivers.
 class ImageStore {
@@ -45,10 +50,10 @@ public:
     // the store cannot hold it.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
-    // Rows top to bottom - 1 of the image, contiguous and shape().rowBytes()
-    // apart, to be filled; null with the reason in why when the store does not
-    // hold them. 0 <= top < bottom <= rows.
-    virtual uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) = 0;
+    // Takes a piece that lies inside shape(), not empty; false with the reason
+    // in why when the store does not hold its rows. Throws HostError when the
+    // store fails (a temporary file that cannot be written).
+    virtual bool put(const Piece& piece, std::string* why) = 0;
     // After the last piece of an open that succeeded.
     virtual void finish() = 0;
 };
@@ -61,8 +66,8 @@ public:
     // not match the document.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
-    // As ImageStore::rowsToFill, to be read.
-    virtual const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) = 0;
+    // As ImageStore::put, into the piece's buffer.
+    virtual bool get(const Piece& piece, std::string* why) = 0;
 };
 
 // The whole image in the document's pixels, zero where the module delivers
@@ -72,7 +77,7 @@ public:
     explicit WholeImage(Document& doc) : doc_(doc) {}
     void begin(const Document& doc) override;
     ImageShape shape() const override { return shapeOf(doc_); }
-    uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) override;
+    bool put(const Piece& piece, std::string* why) override;
     void finish() override {}
 
 private:
@@ -85,7 +90,7 @@ public:
     explicit WholeImageFeed(const Document& doc) : doc_(doc) {}
     ImageShape shape() const override { return shapeOf(doc_); }
     void begin(const Document&) override {}
-    const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) override;
+    bool get(const Piece& piece, std::string* why) override;
 
 private:
     const Document& doc_;

@@ -98,12 +98,12 @@ struct RefusingStore : host::ImageStore {
         whole.begin(d);
     }
     host::ImageShape shape() const override { return whole.shape(); }
-    uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) override {
+    bool put(const host::Piece& piece, std::string* why) override {
         if (++pieces == refuseAt) {
             *why = "the store refuses piece " + std::to_string(pieces);
-            return nullptr;
+            return false;
         }
-        return whole.rowsToFill(top, bottom, why);
+        return whole.put(piece, why);
     }
     void finish() override {}
 };
@@ -115,12 +115,12 @@ struct RefusingFeed : host::ImageFeed {
     RefusingFeed(const host::Document& d, int n) : doc(d), refuseAt(n) {}
     void begin(const host::Document&) override {}
     host::ImageShape shape() const override { return whole.shape(); }
-    const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) override {
+    bool get(const host::Piece& piece, std::string* why) override {
         if (++pieces == refuseAt) {
             *why = "the feed refuses piece " + std::to_string(pieces);
-            return nullptr;
+            return false;
         }
-        return whole.rowsToGive(top, bottom, why);
+        return whole.get(piece, why);
     }
 };
 
