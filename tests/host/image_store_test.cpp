@@ -180,24 +180,24 @@ TEST(HostStops, ASaveRefusedBeforeItsWriteStartSendsNoWriteFinish) {
     for (const host::CallRecord& call : h.log.calls) EXPECT_LT(call.selector, host::SelWritePrepare);
 }
 
-TEST(HostStops, AnImageTooLargeForTheStoreIsRefusedBeforeAnyPiece) {
-    // 32767 x 30000 RGBA is more than a 32-bit process can address, and the
-    // window of a one-frame grid is the whole image.
+TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {
+    // 32767 x 30000 RGBA is more than a 32-bit process can address. The window
+    // of this one-frame grid is the whole image too, so it goes to a file.
     host::Document doc;
     doc.cols = 32767;
     doc.rows = 30000;
     doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 30000), 1, 1);
+    host::WholeImage whole(doc);
+    try {
+        whole.begin(doc);
+        ADD_FAILURE() << "a 32-bit store held 3.9 GB";
+    } catch (const host::HostError& e) {
+        EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
+    }
     rows::MemorySink sink;
     host::WindowStore store(sink);
-    host::WholeImage whole(doc);
-    for (host::ImageStore* s : {static_cast<host::ImageStore*>(&store), static_cast<host::ImageStore*>(&whole)}) {
-        try {
-            s->begin(doc);
-            ADD_FAILURE() << "a 32-bit store held 3.9 GB";
-        } catch (const host::HostError& e) {
-            EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
-        }
-    }
+    store.begin(doc);
+    EXPECT_TRUE(store.spills());
 }
 
 }  // namespace
