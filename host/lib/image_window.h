@@ -6,7 +6,9 @@
 // its own) goes to a temporary file instead, so memory stays within a budget.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document.h"
 #include "grid_row.h"
@@ -24,6 +26,10 @@ struct WindowMemory {
     size_t budget = DefaultWindowBudget;
     std::string folder;  // for the temporary file; empty for the system's temporary folder
 };
+
+// Every grid row in memory, for a sink or source that takes whole grid rows
+// (frames cut from them, frames put together into them).
+inline const WindowMemory WholeGridRows{SIZE_MAX, ""};
 
 // Window k holds the image rows k x height to (k + 1) x height - 1, fewer in
 // the last.

@@ -86,7 +86,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
             PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
             return writeImageFile(file.path(), file.target(), format);
         });
-        host::WindowStore store(cutter);
+        host::WindowStore store(cutter, host::WholeGridRows);  // the cutter takes whole grid rows
         const int16_t result = host.open(request.strip, doc, store);
         if (result != 0) throw CommandError(describeResult(result));
         fieldsPath = inFolder(request.directory, FramesFieldsName);

@@ -127,7 +127,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         doc.cols = int16_t(grid.shape().cols);
         doc.rows = int16_t(grid.shape().rows);
         doc.documentInfo = record;
-        host::WindowFeed feed(grid);
+        host::WindowFeed feed(grid, host::WholeGridRows);  // the frames give whole grid rows
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
         if (result != 0) throw CommandError(describeResult(result));

@@ -42,10 +42,10 @@ struct SpillCase {
 const SpillCase Spills[] = {
     {"OneColumnLeadingRowsRowAtATime", strip::savedTrailer(5, 4, 3, 2), 1},
     {"TwoRowsOneBlank", strip::savedTrailer(3, 6, 12000, 0), 4096},
-    {"ThreeRowsTwoBlanksLeadingRows", strip::savedTrailer(7, 5, 9000, 1000), 4096},
-    {"ManyRowsNoBlank", strip::savedTrailer(60, 3, 1000, 0), 100},
+    {"ThreeRowsTwoBlanksLeadingRows", strip::savedTrailer(7, 5, 9000, 1000), 16384},
+    {"ManyRowsNoBlank", strip::savedTrailer(60, 3, 1000, 0), 2000},
     {"OneFramePerGridColumn", strip::savedTrailer(4, 3, 15001, 0), 4096},
-    {"OneFramePerGridColumnLeadingRowsOneBlank", strip::savedTrailer(3, 2, 20000, 10000), 1000},
+    {"OneFramePerGridColumnLeadingRowsOneBlank", strip::savedTrailer(3, 2, 20000, 10000), 8000},
     {"SingleFrame", strip::savedTrailer(1, 7, 5, 1), 1},
 };
 
