@@ -44,9 +44,9 @@ public:
     // nonzero result, or 0; a failed open leaves doc without its layout record,
     // a failed save leaves the file as the module left it. When the host itself
     // has to stop the module (a piece outside the image or the store, a loop
-    // that does not end, a store that cannot hold the image), it runs the
-    // operation's finish selector, closes the file and throws: HostError, or
-    // what the store threw. Setup failures (a file that cannot be opened) throw
+    // that does not end, a store that cannot hold or write the image), it runs
+    // the operation's finish selector, closes the file and throws: HostError,
+    // or what the store threw. Setup failures (a file that cannot be opened) throw
     // HostError too.
     int16_t open(const std::string& path, Document& doc);  // the whole image, into doc.pixels
     int16_t open(const std::string& path, Document& doc, ImageStore& store);

@@ -90,7 +90,13 @@ int16_t Host::open(const std::string& path, Document& doc, ImageStore& store) {
         return result;
     }
     doc.cellPitch = impl_->receivedPitch;
-    store.finish();
+    try {
+        store.finish();  // the last grid row goes out only now
+    } catch (const std::exception& e) {
+        hostError = e.what();
+        doc.documentInfo.reset();
+        throw;
+    }
     return result;
 }
 

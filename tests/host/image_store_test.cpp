@@ -70,9 +70,7 @@ TEST_P(WindowAgainstWhole, SaveWritesTheSameFileFromAGridRowAtATime) {
     ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
     ASSERT_EQ(h.save(doc, fromWhole), 0) << h.hostError;
 
-    rows::MemorySource source;
-    source.given = host::shapeOf(doc);
-    source.bytes = doc.pixels;
+    rows::MemorySource source = rows::sourceOf(doc);
     host::Document described = doc;
     described.pixels.clear();
     host::WindowFeed feed(source);

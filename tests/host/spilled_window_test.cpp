@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "memory_rows.h"
+#include "pieces.h"
 #include "strip_builder.h"
 #include "test_host.h"
 
@@ -99,9 +100,7 @@ TEST_P(SpilledWindowAgainstWhole, SaveWritesTheSameFile) {
     host::Document doc;
     ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
     {
-        rows::MemorySource source;
-        source.given = host::shapeOf(doc);
-        source.bytes = doc.pixels;
+        rows::MemorySource source = rows::sourceOf(doc);
         host::Document described = doc;
         described.pixels.clear();
         host::WindowFeed feed(source, folder.memory(c.budget));
@@ -123,7 +122,7 @@ struct PieceCase {
     const char* name;
     int32_t top, left, bottom, right;
     int32_t pixelStride, planeStride, firstPlane, lastPlane;
-    int32_t rowPadding;  // bytes after each row's pixels; -1: planes one after another
+    int32_t rowPadding;  // bytes after each row's pixels; -1: whole planes one after another, planeStride unused
 };
 
 const PieceCase PieceShapes[] = {
@@ -202,15 +201,7 @@ TEST_P(AnyPiece, TheWindowTakesAndGivesTheBytesOfTheWholeImage) {
             if (c.top / 4 != top / 4) continue;
             std::vector<uint8_t> background(4 * 16 * 4);
             std::iota(background.begin(), background.end(), uint8_t(top * 16));
-            host::Piece rows;
-            rows.top = top;
-            rows.bottom = top + 4;
-            rows.right = 16;
-            rows.buffer = background.data();
-            rows.rowStride = 16 * 4;
-            rows.pixelStride = 4;
-            rows.planeStride = 1;
-            rows.lastPlane = 3;
+            const host::Piece rows = pieces::fullWidth(top, top + 4, 16, background.data());
             ASSERT_TRUE(whole.put(rows, &why) && window.put(rows, &why)) << why;
             TestPiece piece(c, 0x40);
             ASSERT_TRUE(whole.put(piece.piece, &why) && window.put(piece.piece, &why)) << why;
@@ -225,9 +216,7 @@ TEST_P(AnyPiece, TheWindowTakesAndGivesTheBytesOfTheWholeImage) {
         doc.pixels.resize(16 * 8 * 4);
         std::iota(doc.pixels.begin(), doc.pixels.end(), uint8_t(1));
         host::WholeImageFeed whole(doc);
-        rows::MemorySource source;
-        source.given = host::shapeOf(doc);
-        source.bytes = doc.pixels;
+        rows::MemorySource source = rows::sourceOf(doc);
         host::WindowFeed window(source, memory);
         window.begin(described);
         TestPiece fromWhole(c, 0x80), fromWindow(c, 0x80);
@@ -278,9 +267,7 @@ TEST_F(SpillFails, AFolderThatCannotTakeTheFileStopsOpenAndSave) {
 
     host::Document opened;
     ASSERT_EQ(h.open(strip, opened), 0);
-    rows::MemorySource source;
-    source.given = host::shapeOf(opened);
-    source.bytes = opened.pixels;
+    rows::MemorySource source = rows::sourceOf(opened);
     host::WindowFeed feed(source, memory);
     expectStopped([&] { h.save(opened, feed, files.path("target.rpk")); },
                   "cannot create a temporary file in " + missing + ": ");
