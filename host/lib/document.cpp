@@ -44,14 +44,38 @@ void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::s
     }
 }
 
-int32_t gridRowHeight(const Document& doc) {
+namespace {
+
+StripLayout layoutOf(const Document& doc) {
     if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
     StripLayout layout;
     std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
+    return layout;
+}
+
+}  // namespace
+
+int32_t gridRowHeight(const Document& doc) {
+    const StripLayout layout = layoutOf(doc);
     const int32_t height = int32_t(layout.frameHeight) + layout.leadingRows;
     if (height < 1)
         throw HostError("the layout record gives cells of " + std::to_string(height) + " rows, so no grid row");
     return height;
+}
+
+std::vector<int32_t> gridColumnEdges(const Document& doc) {
+    const StripLayout layout = layoutOf(doc);
+    std::vector<int32_t> edges{0};
+    // A record without positive cells gives one strip; the edges only shape how
+    // a spilled grid row is kept, never which pieces it takes.
+    for (int32_t x = 0; layout.frameWidth > 0 && x < doc.cols;) {
+        for (int32_t width : {int32_t(layout.frameWidth), std::max(int32_t(layout.columnGap), int32_t(0))}) {
+            x += width;
+            if (x > edges.back() && x < doc.cols) edges.push_back(x);
+        }
+    }
+    if (doc.cols > 0) edges.push_back(doc.cols);
+    return edges;
 }
 
 namespace {
@@ -72,12 +96,18 @@ auto wholeRows(Bytes& pixels, const ImageShape& shape, int32_t top, std::string*
 
 void WholeImage::begin(const Document& doc) { holdRows(doc_.pixels, shapeOf(doc), "an image"); }
 
-uint8_t* WholeImage::rowsToFill(int32_t top, int32_t, std::string* why) {
-    return wholeRows(doc_.pixels, shapeOf(doc_), top, why);
+bool WholeImage::put(const Piece& piece, std::string* why) {
+    const ImageShape shape = shapeOf(doc_);
+    uint8_t* rows = wholeRows(doc_.pixels, shape, piece.top, why);
+    if (rows) piece.toImage(rows + size_t(piece.left) * size_t(shape.planes), shape.rowBytes());
+    return rows != nullptr;
 }
 
-const uint8_t* WholeImageFeed::rowsToGive(int32_t top, int32_t, std::string* why) {
-    return wholeRows(doc_.pixels, shapeOf(doc_), top, why);
+bool WholeImageFeed::get(const Piece& piece, std::string* why) {
+    const ImageShape shape = shapeOf(doc_);
+    const uint8_t* rows = wholeRows(doc_.pixels, shape, piece.top, why);
+    if (rows) piece.fromImage(rows + size_t(piece.left) * size_t(shape.planes), shape.rowBytes());
+    return rows != nullptr;
 }
 
 }  // namespace host

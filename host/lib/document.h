@@ -1,7 +1,6 @@
 // The document the editor holds, and the stores its image passes through while
 // the module reads or writes it: the whole image in memory (what an editor and
-// the tests use), a window of one grid row (image_window.h), or a store that
-// uses each piece as it comes and keeps none (reelhost's frames and pack).
+// the tests use), or a window of one grid row (image_window.h).
 #pragma once
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "image_piece.h"
 #include "image_rows.h"
 #include "shell/host_params.h"
 
@@ -37,60 +37,40 @@ void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::s
 // The rows of one grid row: the cell height the layout record gives. Throws
 // HostError without a record or with a height below one row.
 int32_t gridRowHeight(const Document& doc);
+// The image columns where the layout record's cells and gaps begin and end,
+// from 0 to the image's width, each once: the column strips of a grid row.
+// Throws HostError without a record.
+std::vector<int32_t> gridColumnEdges(const Document& doc);
 
 // A piece as the host's messages name it: "(top, left, bottom, right)".
 std::string areaText(const AreaRect& area);
-// Whether the piece that p describes holds whole pixels back to back, planes
-// 0 to planes - 1 in byte order: the layout the module uses for its strips.
-bool wholePixels(const HostParams& p, int32_t planes);
 
 // Where an open puts the pieces the module delivers.
-class PieceStore {
+class ImageStore {
 public:
-    virtual ~PieceStore() = default;
+    virtual ~ImageStore() = default;
     // Once the image is described, before its first piece; throws HostError when
     // the store cannot hold it.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
-    // Takes the piece the module's buffer holds, p.area of it, which the host
-    // has found to lie in shape() and in a buffer it lent; false with the
-    // reason in why when the store refuses it. It may keep it as rows, or use
-    // it at once and keep nothing.
-    virtual bool take(const HostParams& p, std::string* why) = 0;
+    // Takes a piece that lies inside shape(), not empty; false with the reason
+    // in why when the store does not hold its rows. Throws HostError when the
+    // store fails (a temporary file that cannot be written).
+    virtual bool put(const Piece& piece, std::string* why) = 0;
     // After the last piece of an open that succeeded.
     virtual void finish() = 0;
 };
 
 // Where a save finds the pieces the module asks for.
-class PieceFeed {
+class ImageFeed {
 public:
-    virtual ~PieceFeed() = default;
+    virtual ~ImageFeed() = default;
     // Before the first piece is asked for; throws HostError when the image does
     // not match the document.
     virtual void begin(const Document& doc) = 0;
     virtual ImageShape shape() const = 0;
-    // Puts the pixels of p.area into the module's buffer, as PieceStore::take
-    // takes them.
-    virtual bool give(const HostParams& p, std::string* why) = 0;
-};
-
-// A store that holds rows of the image, whole or some of them: the host
-// copies each piece into the rows that hold it.
-class ImageStore : public PieceStore {
-public:
-    // Rows top to bottom - 1 of the image, contiguous and shape().rowBytes()
-    // apart, to be filled; null with the reason in why when the store does not
-    // hold them. 0 <= top < bottom <= rows.
-    virtual uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) = 0;
-    bool take(const HostParams& p, std::string* why) final;
-};
-
-// A feed from rows of the image, as ImageStore.
-class ImageFeed : public PieceFeed {
-public:
-    // As ImageStore::rowsToFill, to be read.
-    virtual const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) = 0;
-    bool give(const HostParams& p, std::string* why) final;
+    // As ImageStore::put, into the piece's buffer.
+    virtual bool get(const Piece& piece, std::string* why) = 0;
 };
 
 // The whole image in the document's pixels, zero where the module delivers
@@ -100,7 +80,7 @@ public:
     explicit WholeImage(Document& doc) : doc_(doc) {}
     void begin(const Document& doc) override;
     ImageShape shape() const override { return shapeOf(doc_); }
-    uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) override;
+    bool put(const Piece& piece, std::string* why) override;
     void finish() override {}
 
 private:
@@ -113,7 +93,7 @@ public:
     explicit WholeImageFeed(const Document& doc) : doc_(doc) {}
     ImageShape shape() const override { return shapeOf(doc_); }
     void begin(const Document&) override {}
-    const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) override;
+    bool get(const Piece& piece, std::string* why) override;
 
 private:
     const Document& doc_;

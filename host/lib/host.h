@@ -44,17 +44,17 @@ public:
     // nonzero result, or 0; a failed open leaves doc without its layout record,
     // a failed save leaves the file as the module left it. When the host itself
     // has to stop the module (a piece outside the image or the store, a loop
-    // that does not end, a store that cannot hold the image), it runs the
-    // operation's finish selector, closes the file and throws: HostError, or
-    // what the store threw. Setup failures (a file that cannot be opened) throw
+    // that does not end, a store that cannot hold or write the image), it runs
+    // the operation's finish selector, closes the file and throws: HostError,
+    // or what the store threw. Setup failures (a file that cannot be opened) throw
     // HostError too.
     int16_t open(const std::string& path, Document& doc);  // the whole image, into doc.pixels
-    int16_t open(const std::string& path, Document& doc, PieceStore& store);
+    int16_t open(const std::string& path, Document& doc, ImageStore& store);
     // Prepare, start and finish only: the image description without the pixels.
     int16_t describe(const std::string& path, Document& doc);
     // Creates path empty and writes the document into it.
     int16_t save(const Document& doc, const std::string& path);  // from doc.pixels
-    int16_t save(const Document& doc, PieceFeed& feed, const std::string& path);
+    int16_t save(const Document& doc, ImageFeed& feed, const std::string& path);
     // The About selector, with or without an operation under way; the result
     // cell is preset to presetResult, which a call without state leaves alone.
     int16_t about(int16_t presetResult = 0);
@@ -75,9 +75,9 @@ public:
     // image's area into pixelData (save); false with a message when the area
     // lies outside the image, the buffer or what the store holds.
     bool takePiece(Document& doc, std::string* why);
-    bool takePiece(PieceStore& store, std::string* why);
+    bool takePiece(ImageStore& store, std::string* why);
     bool givePiece(const Document& doc, std::string* why);
-    bool givePiece(PieceFeed& feed, std::string* why);
+    bool givePiece(ImageFeed& feed, std::string* why);
     // Every buffer the module was lent and has not freed, and whether any guard
     // byte after a lent buffer was overwritten.
     int buffersHeld() const;

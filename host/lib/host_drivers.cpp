@@ -59,7 +59,7 @@ int16_t Host::open(const std::string& path, Document& doc) {
     return open(path, doc, store);
 }
 
-int16_t Host::open(const std::string& path, Document& doc, PieceStore& store) {
+int16_t Host::open(const std::string& path, Document& doc, ImageStore& store) {
     hostError.clear();
     int16_t result = startRead(path, doc);
     try {
@@ -90,7 +90,13 @@ int16_t Host::open(const std::string& path, Document& doc, PieceStore& store) {
         return result;
     }
     doc.cellPitch = impl_->receivedPitch;
-    store.finish();
+    try {
+        store.finish();  // the last grid row goes out only now
+    } catch (const std::exception& e) {
+        hostError = e.what();
+        doc.documentInfo.reset();
+        throw;
+    }
     return result;
 }
 
@@ -99,7 +105,7 @@ int16_t Host::save(const Document& doc, const std::string& path) {
     return save(doc, feed, path);
 }
 
-int16_t Host::save(const Document& doc, PieceFeed& feed, const std::string& path) {
+int16_t Host::save(const Document& doc, ImageFeed& feed, const std::string& path) {
     hostError.clear();
     beginOperation();
     openFile(path, true);

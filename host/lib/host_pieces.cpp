@@ -1,6 +1,4 @@
 // Pieces of the image between the module's buffer and the host's store.
-#include <cstring>
-
 #include "host_impl.h"
 
 namespace host {
@@ -8,10 +6,6 @@ namespace host {
 std::string areaText(const AreaRect& a) {
     return "(" + std::to_string(a.top) + ", " + std::to_string(a.left) + ", " + std::to_string(a.bottom) + ", " +
            std::to_string(a.right) + ")";
-}
-
-bool wholePixels(const HostParams& p, int32_t planes) {
-    return p.pixelStride == planes && p.planeStride == 1 && p.firstPlane == 0 && p.lastPlane == planes - 1;
 }
 
 namespace {
@@ -50,52 +44,37 @@ bool Host::Impl::pieceFits(const HostParams& p, const ImageShape& image, std::st
 
 namespace {
 
-// Copies the piece between the buffer and rows, the image's rows from the
-// area's top; copy(to image, from buffer) for a take, the other way for a give.
-template <typename Copy>
-void forEachRun(const HostParams& p, const ImageShape& image, Copy copy) {
-    const AreaRect& a = p.area;
-    const bool interleaved = wholePixels(p, image.planes);
-    for (int r = 0; r < a.bottom - a.top; ++r) {
-        const size_t imageRow = size_t(r) * image.rowBytes() + size_t(a.left) * image.planes;
-        const size_t bufferRow = size_t(r) * p.rowStride;
-        if (interleaved) {
-            copy(imageRow, bufferRow, size_t(a.right - a.left) * image.planes);
-            continue;
-        }
-        for (int c = 0; c < a.right - a.left; ++c)
-            for (int plane = p.firstPlane; plane <= p.lastPlane; ++plane)
-                copy(imageRow + size_t(c) * image.planes + plane,
-                     bufferRow + size_t(c) * p.pixelStride + size_t(plane - p.firstPlane) * p.planeStride, 1);
-    }
+// The piece that p names, once pieceFits has found it sound.
+Piece pieceOf(const HostParams& p, const ImageShape& image) {
+    Piece piece;
+    piece.top = p.area.top;
+    piece.left = p.area.left;
+    piece.bottom = p.area.bottom;
+    piece.right = p.area.right;
+    piece.buffer = static_cast<uint8_t*>(p.pixelData);
+    piece.rowStride = size_t(p.rowStride);
+    piece.pixelStride = size_t(p.pixelStride);
+    piece.planeStride = size_t(p.planeStride);
+    piece.firstPlane = p.firstPlane;
+    piece.lastPlane = p.lastPlane;
+    piece.planes = image.planes;
+    return piece;
 }
 
 }  // namespace
 
-bool ImageStore::take(const HostParams& p, std::string* why) {
-    uint8_t* rows = rowsToFill(p.area.top, p.area.bottom, why);
-    if (!rows) return false;
-    const uint8_t* src = static_cast<const uint8_t*>(p.pixelData);
-    forEachRun(p, shape(), [&](size_t at, size_t from, size_t n) { std::memcpy(rows + at, src + from, n); });
-    return true;
+bool Host::takePiece(ImageStore& store, std::string* why) {
+    const ImageShape image = store.shape();
+    if (!impl_->pieceFits(*params_, image, why)) return false;
+    if (pieceEmpty(params_->area)) return true;
+    return store.put(pieceOf(*params_, image), why);
 }
 
-bool ImageFeed::give(const HostParams& p, std::string* why) {
-    const uint8_t* rows = rowsToGive(p.area.top, p.area.bottom, why);
-    if (!rows) return false;
-    uint8_t* dst = static_cast<uint8_t*>(p.pixelData);
-    forEachRun(p, shape(), [&](size_t at, size_t to, size_t n) { std::memcpy(dst + to, rows + at, n); });
-    return true;
-}
-
-bool Host::takePiece(PieceStore& store, std::string* why) {
-    if (!impl_->pieceFits(*params_, store.shape(), why)) return false;
-    return pieceEmpty(params_->area) || store.take(*params_, why);
-}
-
-bool Host::givePiece(PieceFeed& feed, std::string* why) {
-    if (!impl_->pieceFits(*params_, feed.shape(), why)) return false;
-    return pieceEmpty(params_->area) || feed.give(*params_, why);
+bool Host::givePiece(ImageFeed& feed, std::string* why) {
+    const ImageShape image = feed.shape();
+    if (!impl_->pieceFits(*params_, image, why)) return false;
+    if (pieceEmpty(params_->area)) return true;
+    return feed.get(pieceOf(*params_, image), why);
 }
 
 bool Host::takePiece(Document& doc, std::string* why) {

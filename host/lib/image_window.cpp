@@ -1,11 +1,37 @@
 #include "image_window.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "spilled_grid_row.h"
 
 namespace host {
 
 namespace {
+
+// A grid row in one buffer, its rows back to back.
+class MemoryGridRow : public GridRow {
+public:
+    MemoryGridRow(const ImageShape& shape, int32_t height) : rowBytes_(shape.rowBytes()), planes_(shape.planes) {
+        ImageShape window = shape;
+        window.rows = height;
+        holdRows(bytes_, window, "a grid row");
+    }
+    void put(const Piece& piece, int32_t first) override { piece.toImage(at(piece, first), rowBytes_); }
+    void get(const Piece& piece, int32_t first) override { piece.fromImage(at(piece, first), rowBytes_); }
+    void send(RowSink& sink, int32_t rows) override {
+        sink.putRows(bytes_.data(), rows);
+        std::fill_n(bytes_.data(), size_t(rows) * rowBytes_, 0);
+    }
+    void take(RowSource& source, int32_t rows) override { source.getRows(bytes_.data(), rows); }
+
+private:
+    uint8_t* at(const Piece& piece, int32_t first) {
+        return bytes_.data() + size_t(first) * rowBytes_ + size_t(piece.left) * size_t(planes_);
+    }
+    size_t rowBytes_;
+    int32_t planes_;
+    std::vector<uint8_t> bytes_;
+};
 
 std::string rowsText(int32_t top, int32_t bottom) {
     return "rows " + std::to_string(top) + " to " + std::to_string(bottom - 1);
@@ -13,14 +39,15 @@ std::string rowsText(int32_t top, int32_t bottom) {
 
 }  // namespace
 
-void RowWindow::hold(const ImageShape& shape, int32_t height) {
+void RowWindow::hold(const Document& doc, const ImageShape& shape, const WindowMemory& memory) {
     shape_ = shape;
-    height_ = std::max(1, std::min(height, shape.rows));
+    height_ = std::max(1, std::min(gridRowHeight(doc), shape.rows));
     current_ = 0;
     count_ = shape.rows <= 0 ? 0 : (shape.rows - 1) / height_ + 1;
-    ImageShape window = shape;
-    window.rows = height_;
-    holdRows(bytes_, window, "a grid row");
+    // Both factors are below 2^17 and 2^15: the product cannot wrap.
+    spills_ = uint64_t(shape.rowBytes()) * uint64_t(height_) > memory.budget;
+    if (spills_) rows_ = std::make_unique<SpilledGridRow>(shape, height_, gridColumnEdges(doc), memory.budget, memory.folder);
+    else rows_ = std::make_unique<MemoryGridRow>(shape, height_);
 }
 
 int32_t RowWindow::rowsIn(int32_t window) const { return std::min(height_, shape_.rows - window * height_); }
@@ -41,23 +68,21 @@ int32_t RowWindow::windowOf(int32_t top, int32_t bottom, std::string* why) const
 }
 
 void WindowStore::begin(const Document& doc) {
-    window_.hold(shapeOf(doc), gridRowHeight(doc));
+    window_.hold(doc, shapeOf(doc), memory_);
     sink_.begin(window_.shape());
 }
 
 void WindowStore::moveTo(int32_t window) {
-    while (window_.current() < window) {
-        sink_.putRows(window_.rows(), window_.rowsIn(window_.current()));
-        std::fill_n(window_.rows(), size_t(window_.rowsIn(window_.current())) * window_.shape().rowBytes(), 0);
-        window_.moveTo(window_.current() + 1);
-    }
+    for (; window_.current() < window; window_.moveTo(window_.current() + 1))
+        window_.rows().send(sink_, window_.rowsIn(window_.current()));
 }
 
-uint8_t* WindowStore::rowsToFill(int32_t top, int32_t bottom, std::string* why) {
-    const int32_t window = window_.windowOf(top, bottom, why);
-    if (window < 0) return nullptr;
+bool WindowStore::put(const Piece& piece, std::string* why) {
+    const int32_t window = window_.windowOf(piece.top, piece.bottom, why);
+    if (window < 0) return false;
     moveTo(window);
-    return window_.row(top);
+    window_.rows().put(piece, window_.rowInWindow(piece.top));
+    return true;
 }
 
 void WindowStore::finish() {
@@ -72,18 +97,19 @@ void WindowFeed::begin(const Document& doc) {
                         std::to_string(given.planes) + " samples where the document describes " +
                         std::to_string(described.cols) + " x " + std::to_string(described.rows) + " x " +
                         std::to_string(described.planes));
-    window_.hold(given, gridRowHeight(doc));
-    if (window_.count() > 0) source_.getRows(window_.rows(), window_.rowsIn(0));
+    window_.hold(doc, given, memory_);
+    if (window_.count() > 0) window_.rows().take(source_, window_.rowsIn(0));
 }
 
-const uint8_t* WindowFeed::rowsToGive(int32_t top, int32_t bottom, std::string* why) {
-    const int32_t window = window_.windowOf(top, bottom, why);
-    if (window < 0) return nullptr;
+bool WindowFeed::get(const Piece& piece, std::string* why) {
+    const int32_t window = window_.windowOf(piece.top, piece.bottom, why);
+    if (window < 0) return false;
     while (window_.current() < window) {
         window_.moveTo(window_.current() + 1);
-        source_.getRows(window_.rows(), window_.rowsIn(window_.current()));
+        window_.rows().take(source_, window_.rowsIn(window_.current()));
     }
-    return window_.row(top);
+    window_.rows().get(piece, window_.rowInWindow(piece.top));
+    return true;
 }
 
 }  // namespace host

@@ -21,8 +21,8 @@ std::string cellText(const StripPlan& plan, int32_t cell) {
            host::areaText(cellAreaOf(&plan, cell));
 }
 
-bool cellInWholePixels(const HostParams& p, const StripPlan& plan, int32_t cell, std::string* why) {
-    if (host::wholePixels(p, GridPlaneCount)) return true;
+bool cellInWholePixels(const host::Piece& piece, const StripPlan& plan, int32_t cell, std::string* why) {
+    if (piece.interleaved()) return true;
     *why = "the module laid " + cellText(plan, cell) +
            " out with its planes apart; the host passes cells to and from images as whole pixels only";
     return false;

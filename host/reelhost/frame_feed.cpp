@@ -38,11 +38,11 @@ void FrameFeed::openFrame(int32_t frame) {
                                  " x " + std::to_string(frameRows));
 }
 
-bool FrameFeed::give(const HostParams& p, std::string* why) {
+bool FrameFeed::get(const host::Piece& piece, std::string* why) {
     // The next rows: those of the open frame, or the top of the next one.
     const bool cellDone = frame_ < 0 || rowsDone_ == plan_.cellHeight;
     const int32_t frame = cellDone ? frame_ + 1 : frame_, from = cellDone ? 0 : rowsDone_;
-    const AreaRect& a = p.area;
+    const AreaRect a = areaOf(piece);
     if (frame == plan_.frameCount) {
         *why = "the module asked for the area " + host::areaText(a) + " after the last frame's rows";
         return false;
@@ -55,16 +55,15 @@ bool FrameFeed::give(const HostParams& p, std::string* why) {
                "; it reads each frame once, in frame order, from the top down";
         return false;
     }
-    if (!cellInWholePixels(p, plan_, frame, why)) return false;
+    if (!cellInWholePixels(piece, plan_, frame, why)) return false;
     if (frame != frame_) openFrame(frame);
 
     const int32_t rows = a.bottom - a.top, colourRows = std::max(0, std::min(colourRows_ - from, rows));
     const size_t rowBytes = size_t(plan_.rowBytes);
-    uint8_t* band = static_cast<uint8_t*>(p.pixelData);
-    forRowRuns(band, p, rowBytes, 0, colourRows, [&](uint8_t* row, int32_t count) {
+    forRowRuns(piece, rowBytes, 0, colourRows, [&](uint8_t* row, int32_t count) {
         for (size_t at = 0; at < rowBytes * size_t(count); at += 4) std::memcpy(row + at, leadingColour_.data(), 4);
     });
-    forRowRuns(band, p, rowBytes, colourRows, rows - colourRows,
+    forRowRuns(piece, rowBytes, colourRows, rows - colourRows,
                [&](uint8_t* row, int32_t count) { image_->getRows(row, count); });
     rowsDone_ = from + rows;
     if (rowsDone_ == plan_.cellHeight) image_.reset();  // closed before the next frame's is opened

@@ -14,7 +14,7 @@
 
 namespace reelhost {
 
-class FrameFeed : public host::PieceFeed {
+class FrameFeed : public host::ImageFeed {
 public:
     // Opens frame k's rows; called once per frame, in frame order.
     using OpenFrame = std::function<std::unique_ptr<host::RowSource>(int32_t frame)>;
@@ -31,7 +31,7 @@ public:
     host::ImageShape shape() const override { return grid_; }
     // The next rows of the current frame, or the first of the next frame;
     // any other band is refused, since the rows before it are gone.
-    bool give(const HostParams& p, std::string* why) override;
+    bool get(const host::Piece& piece, std::string* why) override;
 
 private:
     void openFrame(int32_t frame);

@@ -29,15 +29,16 @@ void FrameStore::begin(const host::Document& doc) {
                                  std::to_string(grid_.rows) + " grid of its layout record");
 }
 
-bool FrameStore::take(const HostParams& p, std::string* why) {
+bool FrameStore::put(const host::Piece& piece, std::string* why) {
+    const AreaRect area = areaOf(piece);
     const int32_t cell = cell_;
     if (cell == plan_.cellCount) {
-        *why = "the module delivered the area " + host::areaText(p.area) + " after the last cell of the grid";
+        *why = "the module delivered the area " + host::areaText(area) + " after the last cell of the grid";
         return false;
     }
     const AreaRect due = gapDue_ ? gapAreaBefore(&plan_, cell) : cellAreaOf(&plan_, cell);
-    if (!sameArea(p.area, due)) {
-        *why = "the module delivered the area " + host::areaText(p.area) + " where the layout puts " +
+    if (!sameArea(area, due)) {
+        *why = "the module delivered the area " + host::areaText(area) + " where the layout puts " +
                (gapDue_ ? "the gap " + host::areaText(due) + " left of " : std::string()) + cellText(plan_, cell) +
                " next";
         return false;
@@ -47,11 +48,11 @@ bool FrameStore::take(const HostParams& p, std::string* why) {
         return true;
     }
     if (cell < plan_.frameCount) {
-        if (!cellInWholePixels(p, plan_, cell, why)) return false;
+        if (!cellInWholePixels(piece, plan_, cell, why)) return false;
         const host::ImageShape frame = frameShape();
         std::unique_ptr<host::RowSink> image = createFrame_(cell);
         image->begin(frame);
-        forRowRuns(static_cast<const uint8_t*>(p.pixelData), p, frame.rowBytes(), firstRow_, frame.rows,
+        forRowRuns(piece, frame.rowBytes(), firstRow_, frame.rows,
                    [&](const uint8_t* rows, int32_t count) { image->putRows(rows, count); });
         image->finish();
     }

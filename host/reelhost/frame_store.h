@@ -14,7 +14,7 @@
 
 namespace reelhost {
 
-class FrameStore : public host::PieceStore {
+class FrameStore : public host::ImageStore {
 public:
     // Creates frame k's encoder; called once per frame, in frame order.
     using CreateFrame = std::function<std::unique_ptr<host::RowSink>(int32_t frame)>;
@@ -33,7 +33,7 @@ public:
     // Takes the pieces in the order the module delivers them, grid row by grid
     // row, left to right: cell, gap, cell, and so on. Any other piece is
     // refused, and so is a cell whose planes lie apart.
-    bool take(const HostParams& p, std::string* why) override;
+    bool put(const host::Piece& piece, std::string* why) override;
     // Throws when cells are missing.
     void finish() override;
 

@@ -70,9 +70,7 @@ TEST_P(WindowAgainstWhole, SaveWritesTheSameFileFromAGridRowAtATime) {
     ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
     ASSERT_EQ(h.save(doc, fromWhole), 0) << h.hostError;
 
-    rows::MemorySource source;
-    source.given = host::shapeOf(doc);
-    source.bytes = doc.pixels;
+    rows::MemorySource source = rows::sourceOf(doc);
     host::Document described = doc;
     described.pixels.clear();
     host::WindowFeed feed(source);
@@ -98,12 +96,12 @@ struct RefusingStore : host::ImageStore {
         whole.begin(d);
     }
     host::ImageShape shape() const override { return whole.shape(); }
-    uint8_t* rowsToFill(int32_t top, int32_t bottom, std::string* why) override {
+    bool put(const host::Piece& piece, std::string* why) override {
         if (++pieces == refuseAt) {
             *why = "the store refuses piece " + std::to_string(pieces);
-            return nullptr;
+            return false;
         }
-        return whole.rowsToFill(top, bottom, why);
+        return whole.put(piece, why);
     }
     void finish() override {}
 };
@@ -115,12 +113,12 @@ struct RefusingFeed : host::ImageFeed {
     RefusingFeed(const host::Document& d, int n) : doc(d), refuseAt(n) {}
     void begin(const host::Document&) override {}
     host::ImageShape shape() const override { return whole.shape(); }
-    const uint8_t* rowsToGive(int32_t top, int32_t bottom, std::string* why) override {
+    bool get(const host::Piece& piece, std::string* why) override {
         if (++pieces == refuseAt) {
             *why = "the feed refuses piece " + std::to_string(pieces);
-            return nullptr;
+            return false;
         }
-        return whole.rowsToGive(top, bottom, why);
+        return whole.get(piece, why);
     }
 };
 
@@ -180,24 +178,24 @@ TEST(HostStops, ASaveRefusedBeforeItsWriteStartSendsNoWriteFinish) {
     for (const host::CallRecord& call : h.log.calls) EXPECT_LT(call.selector, host::SelWritePrepare);
 }
 
-TEST(HostStops, AnImageTooLargeForTheStoreIsRefusedBeforeAnyPiece) {
-    // 32767 x 30000 RGBA is more than a 32-bit process can address, and the
-    // window of a one-frame grid is the whole image.
+TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {
+    // 32767 x 30000 RGBA is more than a 32-bit process can address. The window
+    // of this one-frame grid is the whole image too, so it goes to a file.
     host::Document doc;
     doc.cols = 32767;
     doc.rows = 30000;
     doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 30000), 1, 1);
+    host::WholeImage whole(doc);
+    try {
+        whole.begin(doc);
+        ADD_FAILURE() << "a 32-bit store held 3.9 GB";
+    } catch (const host::HostError& e) {
+        EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
+    }
     rows::MemorySink sink;
     host::WindowStore store(sink);
-    host::WholeImage whole(doc);
-    for (host::ImageStore* s : {static_cast<host::ImageStore*>(&store), static_cast<host::ImageStore*>(&whole)}) {
-        try {
-            s->begin(doc);
-            ADD_FAILURE() << "a 32-bit store held 3.9 GB";
-        } catch (const host::HostError& e) {
-            EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
-        }
-    }
+    store.begin(doc);
+    EXPECT_TRUE(store.spills());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "memory_rows.h"
+#include "pieces.h"
 #include "strip_builder.h"
 
 namespace {
@@ -20,11 +21,14 @@ host::Document smallGrid() {
 
 std::vector<uint8_t> rowsOf(int32_t count, uint8_t value) { return std::vector<uint8_t>(size_t(count) * 8, value); }
 
+bool put(host::ImageStore& store, int32_t top, int32_t bottom, uint8_t value, std::string* why) {
+    std::vector<uint8_t> rows = rowsOf(bottom - top, value);
+    return store.put(pieces::fullWidth(top, bottom, 2, rows.data()), why);
+}
+
 void fill(host::ImageStore& store, int32_t top, int32_t bottom, uint8_t value) {
     std::string why;
-    uint8_t* rows = store.rowsToFill(top, bottom, &why);
-    ASSERT_NE(rows, nullptr) << why;
-    std::fill_n(rows, size_t(bottom - top) * 8, value);
+    EXPECT_TRUE(put(store, top, bottom, value, &why)) << why;
 }
 
 TEST(WindowStore, SendsEachGridRowWhenThePiecesMoveOnAndZerosForRowsNeverFilled) {
@@ -76,9 +80,9 @@ TEST_P(WindowRefuses, StoreAndFeedAlike) {
     store.begin(smallGrid());
     fill(store, 4, 8, 9);
     std::string why;
-    EXPECT_EQ(store.rowsToFill(r.top, r.bottom, &why), nullptr);
+    EXPECT_FALSE(put(store, r.top, r.bottom, 1, &why));
     EXPECT_EQ(why.rfind(r.reason, 0), 0u) << why;
-    EXPECT_NE(store.rowsToFill(4, 8, &why), nullptr) << "a refusal does not move the window";
+    EXPECT_TRUE(put(store, 4, 8, 9, &why)) << "a refusal does not move the window";
 
     rows::MemorySource source;
     source.given = host::shapeOf(smallGrid());
@@ -86,11 +90,11 @@ TEST_P(WindowRefuses, StoreAndFeedAlike) {
     std::iota(source.bytes.begin(), source.bytes.end(), uint8_t(0));
     host::WindowFeed feed(source);
     feed.begin(smallGrid());
-    const uint8_t* held = feed.rowsToGive(4, 8, &why);
-    ASSERT_NE(held, nullptr) << why;
+    std::vector<uint8_t> held = rowsOf(4, 0);
+    ASSERT_TRUE(feed.get(pieces::fullWidth(4, 8, 2, held.data()), &why)) << why;
     EXPECT_EQ(held[0], 32) << "row 4 begins at byte 32";
     why.clear();
-    EXPECT_EQ(feed.rowsToGive(r.top, r.bottom, &why), nullptr);
+    EXPECT_FALSE(feed.get(pieces::fullWidth(r.top, r.bottom, 2, held.data()), &why));
     EXPECT_EQ(why.rfind(r.reason, 0), 0u) << why;
 }
 
@@ -105,8 +109,9 @@ TEST(WindowFeed, DecodesAGridRowOnlyWhenItIsAskedForAndRefusesAnImageOfAnotherSi
     feed.begin(smallGrid());
     EXPECT_EQ(source.counts, (std::vector<int32_t>{4}));
     std::string why;
-    ASSERT_NE(feed.rowsToGive(0, 2, &why), nullptr);
-    ASSERT_NE(feed.rowsToGive(9, 12, &why), nullptr);
+    std::vector<uint8_t> held = rowsOf(3, 0);
+    ASSERT_TRUE(feed.get(pieces::fullWidth(0, 2, 2, held.data()), &why)) << why;
+    ASSERT_TRUE(feed.get(pieces::fullWidth(9, 12, 2, held.data()), &why)) << why;
     EXPECT_EQ(source.counts, (std::vector<int32_t>{4, 4, 4}));
 
     rows::MemorySource wider;

@@ -37,4 +37,12 @@ struct MemorySource : host::RowSource {
     }
 };
 
+// The pixels of a document held whole, as a decoder would give them.
+inline MemorySource sourceOf(const host::Document& doc) {
+    MemorySource source;
+    source.given = host::shapeOf(doc);
+    source.bytes = doc.pixels;
+    return source;
+}
+
 }  // namespace rows

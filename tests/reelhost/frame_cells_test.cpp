@@ -199,15 +199,18 @@ const OrderCase Orders[] = {
 
 class PieceOrder : public ::testing::TestWithParam<OrderCase> {};
 
-HostParams pieceIn(std::vector<uint8_t>& buffer, const AreaRect& area) {
-    HostParams p{};
-    p.area = area;
-    p.pixelData = buffer.data();
+host::Piece pieceIn(std::vector<uint8_t>& buffer, const AreaRect& area) {
+    host::Piece p;
+    p.top = area.top;
+    p.left = area.left;
+    p.bottom = area.bottom;
+    p.right = area.right;
+    p.buffer = buffer.data();
     p.firstPlane = 0;
     p.lastPlane = 3;
     p.pixelStride = 4;
     p.planeStride = 1;
-    p.rowStride = (area.right - area.left) * 4;
+    p.rowStride = size_t(area.right - area.left) * 4;
     return p;
 }
 
@@ -229,8 +232,8 @@ TEST_P(PieceOrder, APieceTheLayoutDoesNotExplainIsRefused) {
         true, {});
     std::string why;
     for (size_t i = 0; i < c.pieces.size(); ++i) {
-        const HostParams p = pieceIn(buffer, c.pieces[i]);
-        const bool taken = c.save ? feed.give(p, &why) : store.take(p, &why);
+        const host::Piece p = pieceIn(buffer, c.pieces[i]);
+        const bool taken = c.save ? feed.get(p, &why) : store.put(p, &why);
         ASSERT_EQ(taken, i + 1 < c.pieces.size()) << "piece " << i << ": " << why;
     }
     EXPECT_NE(why.find(c.expected), std::string::npos) << why;
@@ -242,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, PieceOrder, ::testing::ValuesIn(Orders), [](con
 // lays a cell out otherwise is told so rather than garbled.
 TEST(PieceLayout, ACellWithItsPlanesApartIsRefused) {
     std::vector<uint8_t> buffer(size_t(strip::cellBytes(Strip)));
-    HostParams p = pieceIn(buffer, Cell0);
+    host::Piece p = pieceIn(buffer, Cell0);
     p.pixelStride = 1;
     p.planeStride = 6 * 12000;
     Openings openings;
@@ -256,7 +259,7 @@ TEST(PieceLayout, ACellWithItsPlanesApartIsRefused) {
     }, true, {});
     for (bool save : {false, true}) {
         std::string why;
-        EXPECT_FALSE(save ? feed.give(p, &why) : store.take(p, &why));
+        EXPECT_FALSE(save ? feed.get(p, &why) : store.put(p, &why));
         EXPECT_EQ(why, "the module laid frame 0's cell (0, 0, 12000, 6) out with its planes apart; the host passes cells "
                        "to and from images as whole pixels only");
     }
