@@ -24,6 +24,9 @@ enum HostkitCallKind : int32_t {
 // Arms a fault for the Nth call (1-based) of that kind from now on; N = 0 disarms.
 // The counters restart at every arming.
 HOSTKIT_HOOK void HostkitSetFault(int32_t callKind, int32_t nthCall, int32_t faultKind, int16_t errorCode);
+// The same for calls N to N + count - 1.
+HOSTKIT_HOOK void HostkitSetFaultRun(int32_t callKind, int32_t nthCall, int32_t count, int32_t faultKind,
+                                     int16_t errorCode);
 // How many calls of that kind were made since the last arming.
 HOSTKIT_HOOK int32_t HostkitCallCount(int32_t callKind);
 // The code MemError reports until the next call of this.

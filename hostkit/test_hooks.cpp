@@ -3,6 +3,7 @@
 namespace {
 struct FaultPlan {
     int32_t nthCall = 0;
+    int32_t count = 0;
     int32_t faultKind = HostkitFaultNone;
     int16_t errorCode = 0;
     int32_t calls = 0;
@@ -16,8 +17,14 @@ FaultPlan* planFor(int32_t callKind) {
 }  // namespace
 
 extern "C" void HostkitSetFault(int32_t callKind, int32_t nthCall, int32_t faultKind, int16_t errorCode) {
+    HostkitSetFaultRun(callKind, nthCall, 1, faultKind, errorCode);
+}
+
+extern "C" void HostkitSetFaultRun(int32_t callKind, int32_t nthCall, int32_t count, int32_t faultKind,
+                                   int16_t errorCode) {
     FaultPlan* plan = planFor(callKind);
     plan->nthCall = nthCall;
+    plan->count = count;
     plan->faultKind = faultKind;
     plan->errorCode = errorCode;
     plan->calls = 0;
@@ -30,7 +37,8 @@ extern "C" void HostkitSetMemError(int16_t code) { memErrorCode = code; }
 CallFault nextCallFault(int32_t callKind) {
     FaultPlan* plan = planFor(callKind);
     ++plan->calls;
-    if (plan->nthCall == 0 || plan->calls != plan->nthCall) return CallFault{HostkitFaultNone, 0};
+    if (plan->nthCall == 0 || plan->calls < plan->nthCall || plan->calls >= plan->nthCall + plan->count)
+        return CallFault{HostkitFaultNone, 0};
     return CallFault{plan->faultKind, plan->errorCode};
 }
 

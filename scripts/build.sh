@@ -11,5 +11,5 @@ presets=("$@")
 [ ${#presets[@]} -eq 0 ] && presets=(mingw)
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "${JOBS:-$(nproc)}"
 done

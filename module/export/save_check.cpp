@@ -1,14 +1,14 @@
 // The save check and the size estimate: the two selector groups before a write.
 #include "../shell/handlers.h"
 #include "../shell/prepare_no_pixels.h"
-#include "../shell/result_codes.h"
-#include "save_geometry.h"
+#include "save_target.h"
 
 void SaveCheckPrepare(ModuleState* state) { prepareNoPixels(state); }
 
 void SaveCheckStart(ModuleState* state) {
     state->params->pixelData = nullptr;
-    checkSaveTarget(state);
+    StripPlan plan;
+    checkSaveTarget(state, &plan);
 }
 
 void SaveCheckContinue(ModuleState*) {}
@@ -19,15 +19,13 @@ void SizeEstimatePrepare(ModuleState* state) { prepareNoPixels(state); }
 void SizeEstimateStart(ModuleState* state) {
     HostParams* params = state->params;
     params->pixelData = nullptr;
-    // The whole image at four bytes per pixel. A figure the two signed 32-bit
-    // fields cannot hold is refused rather than reported wrapped or cut down.
-    int32_t bytes = 0;
-    if (!pixelBlockBytes(params->imageRows, params->imageCols, &bytes)) {
-        state->result = ErrBadParameters;
-        return;
-    }
-    params->minBytesNeeded = bytes;
-    params->maxBytesNeeded = bytes;
+    // The whole image at four bytes per pixel, gaps and blank cells included:
+    // a bound, so a figure beyond the signed 32-bit fields is reported as
+    // INT32_MAX and the save can go on.
+    StripPlan plan;
+    if (!planSaveTarget(state, &plan)) return;
+    params->minBytesNeeded = plan.sizeEstimate;
+    params->maxBytesNeeded = plan.sizeEstimate;
 }
 
 void SizeEstimateContinue(ModuleState*) {}

@@ -1,30 +1,30 @@
 // The read sequence around the read machine: prepare, start, finish.
 #include "../format/checked_math.h"
-#include "../format/strip_limits.h"
-#include "../format/strip_trailer.h"
-#include "../shell/buffer_release.h"
+#include "../format/strip_plan.h"
+#include "../io/trailer_io.h"
+#include "../shell/document_record.h"
 #include "../shell/handlers.h"
-#include "../shell/host_services.h"
+#include "../shell/lent_buffer.h"
 #include "../shell/prepare_no_pixels.h"
 #include "../shell/result_codes.h"
-#include "read_state.h"
+#include "document_info.h"
 
 namespace {
 constexpr Fixed16 Resolution72 = 0x00480000;
 
-void describeImage(HostParams* params, const StripLayout* layout) {
-    params->colorMode = 3;  // RGB
-    params->bitDepth = 8;
-    params->planeCount = 4;
+void describeImage(HostParams* params, const StripPlan* plan) {
+    params->colorMode = GridColorMode;
+    params->bitDepth = GridBitDepth;
+    params->planeCount = GridPlaneCount;
     params->planeStride = 1;
     params->firstPlane = 0;
-    params->lastPlane = 3;
-    params->pixelStride = 4;
-    params->rowStride = static_cast<int32_t>(layout->frameWidth) * 4;
+    params->lastPlane = GridPlaneCount - 1;
+    params->pixelStride = GridPlaneCount;
+    params->rowStride = plan->rowBytes;
     params->resolutionH = Resolution72;
     params->resolutionV = Resolution72;
-    params->imageCols = gridImageCols(layout);
-    params->imageRows = gridImageRows(layout);
+    params->imageCols = static_cast<int16_t>(plan->imageCols);
+    params->imageRows = static_cast<int16_t>(plan->imageRows);
 }
 }  // namespace
 
@@ -34,48 +34,39 @@ void ReadStart(ModuleState* state) {
     HostParams* params = state->params;
     params->pixelData = nullptr;
     // Until this start has succeeded, no ReadContinue may run on what an
-    // earlier open left.
+    // earlier open left, nor a WriteContinue on what a save left.
     state->readPhase = ReadPhaseNotStarted;
+    state->writeFrame = SaveNotUnderWay;
     // A buffer still held from a start without its finish goes back first, so
     // that every buffer the host lends comes back.
-    releaseBuffer(state);
+    releaseLentBuffer(state);
 
     // A record the host already holds is read into as it is.
-    if (ensureDocumentInfo(state) == 0) readTrailer(state);
+    if (ensureDocumentInfo(state) == 0) readTrailer(state, documentRecord(params));
     if (state->result != 0) return;
 
     // Refuse what the grid, the 16-bit image sizes or the 32-bit byte counts
     // and offsets cannot carry, before anything is described or allocated.
     StripPlan plan;
-    const StripLayout* layout = layoutOf(state);
-    if (!stripRecordIsSound(layout, &plan)) {
+    if (!planOpenedRecord(documentRecord(params), &plan)) {
         state->result = ErrCannotRead;
         return;
     }
 
-    describeImage(params, layout);
-    const int16_t cellHeight = static_cast<int16_t>(plan.cellHeight);
-    params->area.top = 0;
-    params->area.left = 0;
-    params->area.bottom = cellHeight;
-    params->area.right = layout->frameWidth;
+    describeImage(params, &plan);
+    params->area = cellAreaOf(&plan, 0);
     state->cellArea = params->area;
-
     state->bufferBytes = plan.cellBytes;  // the length of every read and the distance between cells
-    state->rowsLeft = layout->gridRows;
-    state->colsLeft = layout->gridColumns;
-    // With a single grid column the pitch is never used and may wrap.
-    state->colPitch = wrap16(layout->columnGap + layout->frameWidth);
-    state->rowPitch = cellHeight;
+    state->rowsLeft = static_cast<int16_t>(plan.gridRows);
+    state->colsLeft = static_cast<int16_t>(plan.gridColumns);
+    // With a single grid column the pitch is never sent and may wrap.
+    state->colPitch = wrap16(plan.columnPitch);
+    state->rowPitch = static_cast<int16_t>(plan.cellHeight);
 
     // One buffer for every piece: a cell, or the gap when that is larger.
-    state->result = hostAllocateBuffer(state, plan.readBufferBytes);
-    if (state->bufferId != 0)
-        params->pixelData = hostLockBuffer(state);
-    else if (state->result == 0)
-        // A grant without a buffer would end the open at once, nothing read, as a success.
-        state->result = ErrNoMemory;
+    requestLentBuffer(state, plan.readBufferBytes);
+    lockLentBuffer(state);
     if (state->result == 0) state->readPhase = ReadPhaseCell;
 }
 
-void ReadFinish(ModuleState* state) { releaseBuffer(state); }
+void ReadFinish(ModuleState* state) { releaseLentBuffer(state); }

@@ -1,12 +1,16 @@
-// What the read sequence and the read machine share beyond ModuleState's fields.
+// What the read sequence and the read machine share: the plan of the open under
+// way and the cell the machine stands at.
 #pragma once
 
+#include "../format/strip_plan.h"
 #include "../shell/module_state.h"
 
-// readPhase while no ReadStart has succeeded since the last one began: a
-// ReadContinue then refuses with ErrBadParameters. (A fresh state holds 0, but
-// with rowsLeft and colsLeft 0 and no buffer, which ReadContinue refuses too.)
-enum : int16_t { ReadPhaseNotStarted = -1 };
+// A host may call ReadContinue without a successful ReadStart. True, with plan
+// filled from the record, when the state is one that a successful start and the
+// calls after it can have left; a call that comes out of order is refused
+// before it touches the file, the buffer or the host.
+bool readUnderWay(ModuleState* state, StripPlan* plan);
 
-// Moves rect by dh columns and dv rows, each a signed 16-bit addition.
-void offsetArea(AreaRect* rect, int16_t dh, int16_t dv);
+// The index of the cell the machine delivers next (or, in the gap state, the
+// cell after the gap), from rowsLeft and colsLeft.
+int32_t nextCellIndex(const ModuleState* state, const StripPlan* plan);

@@ -5,14 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-static_assert(sizeof(void*) == 4, "the host block holds 32-bit pointers; build for a 32-bit target");
+#include "../format/area_rect.h"
 
-struct AreaRect {
-    int16_t top;
-    int16_t left;
-    int16_t bottom;  // one past the last row
-    int16_t right;   // one past the last column
-};
+static_assert(sizeof(void*) == 4, "the host block holds 32-bit pointers; build for a 32-bit target");
 
 typedef int32_t Fixed16;  // signed 16.16
 typedef void** Handle;    // points at a master pointer that holds the block's address

@@ -39,8 +39,9 @@ int16_t fileRead(ModuleState* state, int32_t count, void* buffer) {
     return FSRead(state->params->fileHandle, &count, buffer);
 }
 
-int16_t fileWrite(ModuleState* state, int32_t count, const void* buffer) {
-    return FSWrite(state->params->fileHandle, &count, buffer);
+int16_t fileWrite(ModuleState* state, int32_t count, const void* buffer, int32_t* moved) {
+    *moved = count;
+    return FSWrite(state->params->fileHandle, moved, buffer);
 }
 
 bool kernelRead(ModuleState* state, void* buffer, uint16_t count) {

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-enum : int16_t {
+enum ResultCode : int16_t {
     ResultOk = 0,
     ResultGeometryChanged = 1,
     ErrShortRead = -19,  // never leaves the module

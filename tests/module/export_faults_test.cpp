@@ -7,6 +7,7 @@
 #include "export_save.h"
 #include "hostkit_test_hooks.h"
 #include "shell/result_codes.h"
+#include "strip_cases.h"
 
 namespace {
 
@@ -118,5 +119,67 @@ TEST(WriteFaults, ACancelWritesNothingMoreAndReportsNoProgress) {
         EXPECT_EQ(saving::rectOf(calls.back().area), bands[static_cast<size_t>(n - 1)]);
     }
 }
+
+TEST(WriteFaults, AnAbortAnswerWithZeroLowByteDoesNotCancel) {
+    host::Faults faults;
+    faults.cancelAtAbort = 3;
+    faults.abortAnswer = 256;
+    const Outcome o = saveWith(faults);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_TRUE(saving::sameSequence(o.file, saving::savedFile(Strip)));
+}
+
+// A host that calls WriteContinue again after a band failed: the band goes to
+// its own offset, over whatever part of it went out, and the file ends up
+// exact; or, when the file cannot be put back there, the retry is refused and
+// the save never reports success.
+struct Retry {
+    const char* name;
+    int band;          // the FSWrite that fails: band n of the six
+    int32_t kind;      // HostkitFaultKind
+    int32_t faulted;   // consecutive support calls faulted: 2 takes the seek back too
+    bool retryWorks;
+};
+
+class WriteRetry : public ::testing::TestWithParam<Retry> {};
+
+TEST_P(WriteRetry, WritesTheBandAtItsOwnOffsetOrRefuses) {
+    const Retry& c = GetParam();
+    const host::Document doc = saving::openedDocument(Strip);
+    steps::Session s;
+    s.h.faults.maxBufferBytes = BandLimit;
+    ASSERT_EQ(s.startSave(doc), 0);
+    HostkitSetFaultRun(HostkitCallSupport, c.band, c.faulted, c.kind, -51);
+    std::string why;
+    for (int n = 1; n < c.band; ++n) {
+        ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
+        ASSERT_EQ(s.call(host::SelWriteContinue), 0);
+    }
+    ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
+    ASSERT_EQ(s.call(host::SelWriteContinue), -51);
+    ASSERT_NE(s.h.params().pixelData, nullptr) << "the band is still named";
+    if (c.retryWorks) {
+        EXPECT_EQ(s.continueSave(&doc), 0);
+        s.h.closeFile();
+        EXPECT_TRUE(saving::sameSequence(strip::readFile(s.path), saving::savedFile(Strip)));
+    } else {
+        EXPECT_EQ(s.continueSave(&doc), ErrBadParameters);
+        s.h.closeFile();
+        EXPECT_LT(strip::readFile(s.path).size(), saving::savedFile(Strip).size());
+    }
+    EXPECT_EQ(s.call(host::SelWriteFinish), 0);
+    EXPECT_EQ(s.h.buffersHeld(), 0);
+}
+
+const Retry retries[] = {
+    {"ShortFirstBand", 1, HostkitFaultShort, 1, true},
+    {"ShortMiddleBand", 2, HostkitFaultShort, 1, true},
+    {"ShortLastBandOfACell", 3, HostkitFaultShort, 1, true},
+    {"ShortLastBand", 6, HostkitFaultShort, 1, true},
+    {"FailedBandNothingMoved", 4, HostkitFaultFail, 1, true},
+    {"ShortBandAndTheSeekBackFails", 2, HostkitFaultShort, 2, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bands, WriteRetry, ::testing::ValuesIn(retries), strip::CaseName());
 
 }  // namespace

@@ -47,4 +47,26 @@ TEST(RoundTrip, OnlyTheGridFieldsOfTheRecordChange) {
     EXPECT_TRUE(saving::sameSequence(strip::readFile(saved), expected));
 }
 
+// A record edited to another grid: the save lays the frames out by it and
+// writes it at offsets 20 to 25; opening that file lays them out by the derived
+// grid again, and saving that gives the original strip back, byte for byte.
+TEST(RoundTrip, AnEditedGridIsSavedAndTheDerivedOneComesBack) {
+    const strip::Trailer t = strip::trailer(5, 3, 7, 2);  // derived: one column of 5
+    const saving::Layout edited{4, 2, 3};
+    strip::TempFiles tmp;
+    const std::string original = tmp.path("in.rpk"), edits = tmp.path("edited.rpk"), back = tmp.path("back.rpk");
+    strip::writeStrip(original, saving::withSavedGrid(t));
+    host::Host h(testModule());
+    host::Document doc;
+    ASSERT_EQ(h.open(original, doc), 0);
+    ASSERT_EQ(h.save(saving::documentOf(t, edited), edits), 0);
+    EXPECT_TRUE(saving::sameSequence(strip::readFile(edits), saving::savedFile(t, edited)));
+    host::Document reopened;
+    ASSERT_EQ(h.open(edits, reopened), 0);
+    EXPECT_EQ(reopened.documentInfo, doc.documentInfo);
+    EXPECT_TRUE(reopened.pixels == doc.pixels);
+    ASSERT_EQ(h.save(reopened, back), 0);
+    EXPECT_TRUE(saving::sameSequence(strip::readFile(back), strip::readFile(original)));
+}
+
 }  // namespace

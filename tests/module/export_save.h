@@ -1,5 +1,6 @@
 // Saves of strips: what the module must write and name, computed from the
-// format's definition alone, and a host stepped through a save by hand.
+// format's definition alone, for the grid an open derives or any other grid a
+// record may hold.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host_steps.h"
 #include "strip_builder.h"
-#include "test_host.h"
 
 namespace saving {
 
@@ -22,58 +23,88 @@ inline Rect rectOf(const AreaRect& a) { return Rect{a.top, a.left, a.bottom, a.r
 
 constexpr int32_t NoLimit = std::numeric_limits<int32_t>::max();
 
-// The record an open leaves for t: the trailer's values with the grid it derives.
-inline std::array<uint8_t, 36> openedRecord(const strip::Trailer& t) {
+// The grid a record holds: the derived one unless a test edits it.
+struct Layout {
+    int16_t gap, rows, columns;
+    int64_t colPitch(const strip::Trailer& t) const { return int64_t(t.frameWidth) + gap; }
+    int64_t imageCols(const strip::Trailer& t) const { return int64_t(columns - 1) * gap + int64_t(t.frameWidth) * columns; }
+    int64_t imageRows(const strip::Trailer& t) const { return strip::cellHeight(t) * rows; }
+};
+inline Layout derivedLayout(const strip::Trailer& t) {
     const strip::Grid g = strip::expectedGrid(t);
-    return strip::layoutRecord(t, static_cast<int16_t>(g.rows), static_cast<int16_t>(g.columns));
+    return Layout{10, static_cast<int16_t>(g.rows), static_cast<int16_t>(g.columns)};
+}
+
+// The record a host holds for t with that grid.
+inline std::array<uint8_t, 36> recordOf(const strip::Trailer& t, const Layout& l) {
+    std::array<uint8_t, 36> r = strip::layoutRecord(t, l.rows, l.columns);
+    std::memcpy(&r[20], &l.gap, 2);
+    return r;
+}
+
+// The document a host holds: the image of t laid out by l, every byte outside
+// the cells some filler the save must leave alone.
+inline host::Document documentOf(const strip::Trailer& t, const Layout& l, bool withPixels = true) {
+    host::Document doc;
+    doc.rows = static_cast<int16_t>(l.imageRows(t));
+    doc.cols = static_cast<int16_t>(l.imageCols(t));
+    doc.documentInfo = recordOf(t, l);
+    if (!withPixels) return doc;
+    doc.pixels.assign(size_t(doc.rows) * doc.cols * 4, 0x5C);
+    const int64_t height = strip::cellHeight(t);
+    for (int32_t k = 0; k < t.frameCount; ++k) {
+        const std::vector<uint8_t> cell = strip::cellContent(t, k);
+        const int64_t top = k / l.columns * height, left = k % l.columns * l.colPitch(t);
+        for (int64_t r = 0; r < height; ++r)
+            std::copy_n(cell.begin() + r * t.frameWidth * 4, t.frameWidth * 4,
+                        doc.pixels.begin() + ((top + r) * doc.cols + left) * 4);
+    }
+    return doc;
 }
 
 // The document an open of t gives the editor.
 inline host::Document openedDocument(const strip::Trailer& t, bool withPixels = true) {
-    const strip::Grid g = strip::expectedGrid(t);
-    host::Document doc;
-    doc.rows = static_cast<int16_t>(g.imageRows);
-    doc.cols = static_cast<int16_t>(g.imageCols);
-    if (withPixels) doc.pixels = strip::expectedImage(t);
-    doc.documentInfo = openedRecord(t);
-    return doc;
+    return documentOf(t, derivedLayout(t), withPixels);
 }
 
-// t with offsets 20 to 25 as a save writes them: 10, then the derived grid.
-inline strip::Trailer withSavedGrid(strip::Trailer t) {
-    const strip::Grid g = strip::expectedGrid(t);
-    t.columnGap = 10;
-    t.gridRows = static_cast<int16_t>(g.rows);
-    t.gridColumns = static_cast<int16_t>(g.columns);
+// t with offsets 20 to 25 as a save by l writes them.
+inline strip::Trailer withSavedGrid(strip::Trailer t, const Layout& l) {
+    t.columnGap = l.gap;
+    t.gridRows = l.rows;
+    t.gridColumns = l.columns;
     return t;
 }
+inline strip::Trailer withSavedGrid(const strip::Trailer& t) { return withSavedGrid(t, derivedLayout(t)); }
 
-// The file a save of t's document writes: every cell in frame order, the zero
-// run, the record.
-inline std::vector<uint8_t> savedFile(const strip::Trailer& t) {
+// The file a save of t's document by l writes: every cell in frame order, the
+// zero run, the record.
+inline std::vector<uint8_t> savedFile(const strip::Trailer& t, const Layout& l) {
     std::vector<uint8_t> file;
     for (int32_t k = 0; k < t.frameCount; ++k) {
         const std::vector<uint8_t> cell = strip::cellContent(t, k);
         file.insert(file.end(), cell.begin(), cell.end());
     }
     file.resize(file.size() + size_t(t.frameWidth) * 64 - 36, 0);
-    const auto record = strip::encodeTrailer(withSavedGrid(t));
+    const auto record = strip::encodeTrailer(withSavedGrid(t, l));
     file.insert(file.end(), record.begin(), record.end());
     return file;
 }
+inline std::vector<uint8_t> savedFile(const strip::Trailer& t) { return savedFile(t, derivedLayout(t)); }
 
 // Every band of every frame's cell, in the order a save names them.
-inline std::vector<Rect> expectedBands(const strip::Trailer& t, int32_t bandRows) {
-    const strip::Grid g = strip::expectedGrid(t);
+inline std::vector<Rect> expectedBands(const strip::Trailer& t, int32_t bandRows, const Layout& l) {
     const int64_t height = strip::cellHeight(t);
     std::vector<Rect> bands;
     for (int64_t k = 0; k < t.frameCount; ++k) {
-        const int64_t top = k / g.columns * height, left = k % g.columns * g.colPitch;
+        const int64_t top = k / l.columns * height, left = k % l.columns * l.colPitch(t);
         for (int64_t row = top; row < top + height; row += bandRows)
             bands.push_back(Rect{int16_t(row), int16_t(left), int16_t(std::min(row + bandRows, top + height)),
                                  int16_t(left + t.frameWidth)});
     }
     return bands;
+}
+inline std::vector<Rect> expectedBands(const strip::Trailer& t, int32_t bandRows) {
+    return expectedBands(t, bandRows, derivedLayout(t));
 }
 
 // The progress after each band: the frames whose cells are complete, of all.
@@ -93,29 +124,6 @@ inline std::vector<Rect> namedBands(const host::Log& log) {
         if ((call.selector == host::SelWriteStart || call.selector == host::SelWriteContinue) && call.pixelData)
             bands.push_back(rectOf(call.area));
     return bands;
-}
-
-// The host block as the editor fills it for a save of doc into a new file.
-inline void prepareSave(host::Host& h, const host::Document& doc, const std::string& path) {
-    h.beginOperation();
-    h.openFile(path, true);
-    HostParams& p = h.params();
-    p.colorMode = doc.colorMode;
-    p.bitDepth = doc.bitDepth;
-    p.planeCount = doc.planeCount;
-    p.imageRows = doc.rows;
-    p.imageCols = doc.cols;
-    if (doc.documentInfo) {
-        p.documentInfo = h.newHandle(36);
-        std::memcpy(*p.documentInfo, doc.documentInfo->data(), 36);
-    }
-}
-
-// Calls the selectors first to last in order; the first nonzero result, or 0.
-inline int16_t callThrough(host::Host& h, int32_t first, int32_t last) {
-    for (int32_t selector = first; selector <= last; ++selector)
-        if (int16_t result = h.call(selector)) return result;
-    return 0;
 }
 
 // Equal sequences, or where the first difference lies (a whole file or band

@@ -2,18 +2,18 @@
 // and the figure the host is told.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "../windows/module_texts.h"
 #include "export_save.h"
 #include "shell/result_codes.h"
+#include "strip_cases.h"
 #include "window_watcher.h"
 
 namespace {
 
-using saving::callThrough;
-using saving::prepareSave;
+using saving::Layout;
+using steps::Session;
 
 std::vector<uint8_t> blockBytes(host::Host& h) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&h.params());
@@ -65,140 +65,166 @@ TEST(SaveCheck, PassesTheOpenedImageAndRefusesADocumentWithoutRecord) {
     foreign.documentInfo.reset();
     struct Case { const host::Document* doc; int16_t result; };
     for (Case c : {Case{&opened, 0}, Case{&foreign, ErrBadParameters}}) {
-        host::Host h(testModule());
+        Session s;
         host::WindowWatcher watcher;
-        strip::TempFiles tmp;
-        prepareSave(h, *c.doc, tmp.path("out.rpk"));
+        s.beginSave(*c.doc);
         int sentinel = 0;
-        h.params().pixelData = &sentinel;
-        EXPECT_EQ(h.call(host::SelSaveCheckStart), c.result);
-        EXPECT_EQ(h.params().pixelData, nullptr);
+        s.h.params().pixelData = &sentinel;
+        EXPECT_EQ(s.call(host::SelSaveCheckStart), c.result);
+        EXPECT_EQ(s.h.params().pixelData, nullptr);
         EXPECT_TRUE(watcher.windows().empty());
     }
 }
 
-TEST(SaveCheck, ChangedGeometryGivesOneMessageAndWritesNothing) {
-    const strip::Trailer t = strip::trailer(3, 4, 6, 2);  // one grid column: 4 x 24
-    struct Case { const char* what; void (*change)(host::Document&); };
-    const Case cases[] = {
-        {"mode", [](host::Document& d) { d.colorMode = 1; }},
-        {"depth", [](host::Document& d) { d.bitDepth = 16; }},
-        {"planes", [](host::Document& d) { d.planeCount = 3; }},
-        {"one column more", [](host::Document& d) { d.cols += 1; }},
-        {"one row less", [](host::Document& d) { d.rows -= 1; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host::Document doc = saving::openedDocument(t);
-        c.change(doc);
-        host::Host h(testModule());
-        host::WindowWatcher watcher;
-        strip::TempFiles tmp;
-        const std::string path = tmp.path("out.rpk");
-        EXPECT_EQ(h.save(doc, path), ResultGeometryChanged);
-        EXPECT_EQ(h.log.calls.back().selector, host::SelSaveCheckStart);
-        expectOneGeometryMessage(watcher);
-        EXPECT_TRUE(strip::readFile(path).empty());
-    }
+struct GeometryChange {
+    const char* name;
+    void (*change)(host::Document&);
+};
+
+class SaveCheckGeometry : public ::testing::TestWithParam<GeometryChange> {};
+
+TEST_P(SaveCheckGeometry, ChangedImageGivesOneMessageAndWritesNothing) {
+    host::Document doc = saving::openedDocument(strip::trailer(3, 4, 6, 2));  // one grid column: 4 x 24
+    GetParam().change(doc);
+    host::Host h(testModule());
+    host::WindowWatcher watcher;
+    strip::TempFiles tmp;
+    const std::string path = tmp.path("out.rpk");
+    EXPECT_EQ(h.save(doc, path), ResultGeometryChanged);
+    EXPECT_EQ(h.log.calls.back().selector, host::SelSaveCheckStart);
+    expectOneGeometryMessage(watcher);
+    EXPECT_TRUE(strip::readFile(path).empty());
 }
+
+const GeometryChange geometryChanges[] = {
+    {"Mode", [](host::Document& d) { d.colorMode = 1; }},
+    {"Depth", [](host::Document& d) { d.bitDepth = 16; }},
+    {"Planes", [](host::Document& d) { d.planeCount = 3; }},
+    {"OneColumnMore", [](host::Document& d) { d.cols += 1; }},
+    {"OneRowLess", [](host::Document& d) { d.rows -= 1; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckGeometry, ::testing::ValuesIn(geometryChanges), strip::CaseName());
 
 TEST(SaveCheck, WriteStartTestsTheGeometryAgain) {
-    const host::Document doc = saving::openedDocument(strip::trailer(3, 4, 6, 2));
-    host::Host h(testModule());
-    strip::TempFiles tmp;
-    prepareSave(h, doc, tmp.path("out.rpk"));
-    ASSERT_EQ(callThrough(h, host::SelSaveCheckPrepare, host::SelWritePrepare), 0);
-    h.params().imageCols += 1;
+    Session s;
+    s.beginSave(saving::openedDocument(strip::trailer(3, 4, 6, 2)));
+    ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelWritePrepare), 0);
+    s.h.params().imageCols += 1;
     host::WindowWatcher watcher;
-    EXPECT_EQ(h.call(host::SelWriteStart), ResultGeometryChanged);
+    EXPECT_EQ(s.call(host::SelWriteStart), ResultGeometryChanged);
     expectOneGeometryMessage(watcher);
-    EXPECT_TRUE(h.log.allocations.empty());
-    EXPECT_EQ(h.params().pixelData, nullptr);
+    EXPECT_TRUE(s.h.log.allocations.empty());
+    EXPECT_EQ(s.h.params().pixelData, nullptr);
 }
 
-// Records a host may hold that the write machine cannot carry, beside their
-// neighbours at each limit that it can. The image is what the 16-bit grid
-// formulas give, so a wrapped size would match.
-TEST(SaveCheck, LayoutsTheWriterCannotCarryAreRefusedBeforeAnythingIsAsked) {
-    struct Case {
-        const char* what;
-        strip::Trailer t;
-        int16_t gridRows, gridColumns;
-        int16_t result;
-    };
-    const Case cases[] = {
-        {"frameWidth 0", strip::trailer(1, 0, 4), 1, 1, ErrBadParameters},
-        {"negative frameWidth", strip::trailer(1, -3, 4), 1, 1, ErrBadParameters},
-        {"cell height 0", strip::trailer(1, 4, 0), 1, 1, ErrBadParameters},
-        {"negative cell height", strip::trailer(1, 4, 5, -10), 1, 1, ErrBadParameters},
-        {"no frames", strip::trailer(0, 4, 4), 0, 1, ErrBadParameters},
-        {"32767 frames", strip::trailer(32767, 1, 1), 16384, 2, 0},
-        {"32768 frames", strip::trailer(32768, 1, 1), 16384, 2, ErrBadParameters},
-        {"grid 32759 columns wide", strip::trailer(2979, 1, 30000), 1, 2979, 0},
-        {"grid 65550 columns wide, 14 in 16 bits", strip::trailer(5960, 1, 30000), 1, 5960, ErrBadParameters},
-        {"file of 2147418260 bytes", strip::trailer(32749, 13, 1261), 23, 1424, 0},
-        {"file of 2147483832 bytes: past 32 bits by its trailer block", strip::trailer(32750, 13, 1261), 23, 1424, ErrBadParameters},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host::Document doc;
-        doc.documentInfo = strip::layoutRecord(c.t, c.gridRows, c.gridColumns);
-        const int64_t cols = int64_t(c.gridColumns - 1) * 10 + int64_t(c.t.frameWidth) * c.gridColumns;
-        doc.cols = static_cast<int16_t>(static_cast<uint16_t>(cols));
-        doc.rows = static_cast<int16_t>(static_cast<uint16_t>(strip::cellHeight(c.t) * c.gridRows));
-        host::Host h(testModule());
-        host::WindowWatcher watcher;
-        strip::TempFiles tmp;
-        // The save check, and a WriteStart that a host calls without it.
-        prepareSave(h, doc, tmp.path("check.rpk"));
-        EXPECT_EQ(callThrough(h, host::SelSaveCheckPrepare, host::SelSaveCheckStart), c.result);
-        prepareSave(h, doc, tmp.path("start.rpk"));
-        EXPECT_EQ(h.call(host::SelWriteStart), c.result);
-        h.call(host::SelWriteFinish);
-        EXPECT_EQ(h.log.allocations.empty(), c.result != 0);
-        EXPECT_TRUE(watcher.windows().empty());
-    }
+// Records a host may hold, by the grid they store: those the save writes by,
+// and those it refuses before anything is asked. The image is what the grid
+// gives, cut to 16 bits, so that a wrapped size would match.
+struct SaveLayout {
+    const char* name;
+    strip::Trailer t;
+    Layout grid;
+    int16_t result;
+};
+
+class SaveCheckLayout : public ::testing::TestWithParam<SaveLayout> {};
+
+TEST_P(SaveCheckLayout, AcceptedOrRefusedBeforeAnythingIsAsked) {
+    const SaveLayout& c = GetParam();
+    host::Document doc;
+    doc.documentInfo = saving::recordOf(c.t, c.grid);
+    doc.cols = static_cast<int16_t>(static_cast<uint16_t>(c.grid.imageCols(c.t)));
+    doc.rows = static_cast<int16_t>(static_cast<uint16_t>(c.grid.imageRows(c.t)));
+    host::WindowWatcher watcher;
+    // The save check, and a WriteStart that a host calls without it.
+    Session check;
+    check.beginSave(doc);
+    EXPECT_EQ(check.callThrough(host::SelSaveCheckPrepare, host::SelSaveCheckStart), c.result);
+    Session start;
+    start.beginSave(doc);
+    EXPECT_EQ(start.call(host::SelWriteStart), c.result);
+    start.call(host::SelWriteFinish);
+    EXPECT_EQ(start.h.log.allocations.empty(), c.result != 0);
+    EXPECT_TRUE(watcher.windows().empty());
 }
 
-TEST(SaveCheck, WriteStartWithoutRecordIsRefused) {
+const SaveLayout saveLayouts[] = {
+    {"Derived", strip::trailer(300, 32, 24), {10, 300, 1}, 0},
+    {"OtherColumnCount", strip::trailer(300, 32, 24), {10, 60, 5}, 0},
+    {"SpareGridRows", strip::trailer(3, 4, 40), {10, 5, 1}, 0},
+    {"AnotherGap", strip::trailer(5, 4, 40), {3, 2, 3}, 0},
+    {"TallerThanAnOpenLaysOut", strip::trailer(2, 5, 16000), {10, 2, 1}, 0},
+    {"TooFewCells", strip::trailer(5, 4, 40), {10, 2, 2}, ErrBadParameters},
+    {"NoColumns", strip::trailer(3, 4, 40), {10, 3, 0}, ErrBadParameters},
+    {"NegativeGap", strip::trailer(3, 4, 40), {-2, 1, 3}, ErrBadParameters},
+    {"ImageRowsBeyond16Bits", strip::trailer(3, 4, 16000), {10, 3, 1}, ErrBadParameters},
+    {"FrameWidth0", strip::trailer(1, 0, 4), {10, 1, 1}, ErrBadParameters},
+    {"NegativeFrameWidth", strip::trailer(1, -3, 4), {10, 1, 1}, ErrBadParameters},
+    {"CellHeight0", strip::trailer(1, 4, 0), {10, 1, 1}, ErrBadParameters},
+    {"NegativeCellHeight", strip::trailer(1, 4, 5, -10), {10, 1, 1}, ErrBadParameters},
+    {"NoFrames", strip::trailer(0, 4, 4), {10, 0, 1}, ErrBadParameters},
+    {"Frames32767", strip::trailer(32767, 1, 1), {10, 16384, 2}, 0},
+    {"Frames32768", strip::trailer(32768, 1, 1), {10, 16384, 2}, ErrBadParameters},
+    {"Grid32759ColumnsWide", strip::trailer(2979, 1, 30000), {10, 1, 2979}, 0},
+    {"Grid65550ColumnsWide", strip::trailer(5960, 1, 30000), {10, 1, 5960}, ErrBadParameters},
+    {"FileOf2147418260Bytes", strip::trailer(32749, 13, 1261), {10, 23, 1424}, 0},
+    {"FilePast32BitsByItsTrailerBlock", strip::trailer(32750, 13, 1261), {10, 23, 1424}, ErrBadParameters},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SaveCheckLayout, ::testing::ValuesIn(saveLayouts), strip::CaseName());
+
+TEST(SaveCheck, WriteStartWithoutRecordOrWithAnEmptiedHandleIsRefused) {
     host::Document doc = saving::openedDocument(strip::trailer(2, 4, 40), false);
-    doc.documentInfo.reset();
-    host::Host h(testModule());
-    strip::TempFiles tmp;
-    prepareSave(h, doc, tmp.path("out.rpk"));
-    EXPECT_EQ(h.call(host::SelWriteStart), ErrBadParameters);
-    EXPECT_TRUE(h.log.allocations.empty());
-    EXPECT_EQ(h.params().pixelData, nullptr);
-}
-
-TEST(SizeEstimate, ReportsTheWholeImageOrRefusesAFigureBeyond32Bits) {
-    constexpr int32_t Untouched = 0x5A5A5A5A;
-    struct Case { int16_t rows, cols; int16_t result; int32_t bytes; };
-    const Case cases[] = {
-        {24000, 980, 0, 94080000},  // the 300-frame strip of 320 x 240
-        {240, 320, 0, 307200},
-        {0, 320, 0, 0},
-        {16384, 32767, 0, 2147418112},
-        {16385, 32767, ErrBadParameters, Untouched},  // 2147549180 bytes
-        {30000, 32767, ErrBadParameters, Untouched},  // would wrap to a negative figure
-        {-1, 320, ErrBadParameters, Untouched},
-        {-2, -3, ErrBadParameters, Untouched},  // not a positive 24 either
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols);
-        host::Host h(testModule());
-        ASSERT_EQ(h.call(host::SelSizeEstimatePrepare), 0);
-        int sentinel = 0;
-        h.params().pixelData = &sentinel;
-        h.params().imageRows = c.rows;
-        h.params().imageCols = c.cols;
-        h.params().minBytesNeeded = Untouched;
-        h.params().maxBytesNeeded = Untouched;
-        EXPECT_EQ(h.call(host::SelSizeEstimateStart), c.result);
-        EXPECT_EQ(h.params().minBytesNeeded, c.bytes);
-        EXPECT_EQ(h.params().maxBytesNeeded, c.bytes);
-        EXPECT_EQ(h.params().pixelData, nullptr);
+    for (bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied handle" : "no handle");
+        Session s;
+        s.beginSave(doc);
+        if (emptied)
+            *s.h.params().documentInfo = nullptr;
+        else
+            s.h.params().documentInfo = nullptr;
+        EXPECT_EQ(s.call(host::SelSaveCheckStart), ErrBadParameters);
+        EXPECT_EQ(s.call(host::SelSizeEstimateStart), ErrBadParameters);
+        EXPECT_EQ(s.call(host::SelWriteStart), ErrBadParameters);
+        EXPECT_TRUE(s.h.log.allocations.empty());
+        EXPECT_EQ(s.h.params().pixelData, nullptr);
     }
 }
+
+// The whole image of the record's grid at four bytes per pixel; a figure
+// beyond the signed 32-bit fields is a bound of INT32_MAX, and the save goes on.
+struct Estimate {
+    const char* name;
+    strip::Trailer t;
+    Layout grid;
+    int32_t bytes;
+};
+
+class SizeEstimate : public ::testing::TestWithParam<Estimate> {};
+
+TEST_P(SizeEstimate, ReportsTheImageOfTheRecord) {
+    const Estimate& c = GetParam();
+    Session s;
+    s.beginSave(saving::documentOf(c.t, c.grid, false));
+    ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelSizeEstimatePrepare), 0);
+    int sentinel = 0;
+    s.h.params().pixelData = &sentinel;
+    EXPECT_EQ(s.call(host::SelSizeEstimateStart), 0);
+    EXPECT_EQ(s.h.params().minBytesNeeded, c.bytes);
+    EXPECT_EQ(s.h.params().maxBytesNeeded, c.bytes);
+    EXPECT_EQ(s.h.params().pixelData, nullptr);
+    EXPECT_EQ(s.callThrough(host::SelSizeEstimateContinue, host::SelWritePrepare), 0) << "the save goes on";
+}
+
+const Estimate estimates[] = {
+    {"ThreeHundredFrames", strip::trailer(300, 320, 240), {10, 100, 3}, 94080000},
+    {"OneFrame", strip::trailer(1, 320, 240), {10, 1, 1}, 307200},
+    {"AnotherGrid", strip::trailer(300, 320, 240), {2, 60, 5}, 14400 * (4 * 2 + 5 * 320) * 4},
+    {"JustBelow2To31", strip::trailer(2, 1, 16384), {32765, 1, 2}, 2147418112},
+    {"BeyondIsClamped", strip::trailer(2979, 1, 30000), {10, 1, 2979}, INT32_MAX},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, SizeEstimate, ::testing::ValuesIn(estimates), strip::CaseName());
 
 }  // namespace

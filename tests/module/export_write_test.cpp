@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "export_save.h"
+#include "strip_cases.h"
 #include "shell/result_codes.h"
 
 namespace {
 
-using saving::callThrough;
-using saving::prepareSave;
+using saving::Layout;
 using saving::Rect;
 using saving::sameSequence;
+using steps::Session;
 
 int64_t fileLength(const std::string& path) { return static_cast<int64_t>(std::filesystem::file_size(path)); }
 
@@ -27,12 +28,11 @@ std::vector<uint8_t> slice(const std::vector<uint8_t>& bytes, size_t from, size_
 TEST(WriteContinue, TwoFramesInSixteenRowBands) {
     const strip::Trailer t = strip::trailer(2, 4, 40);
     const host::Document doc = saving::openedDocument(t);
-    host::Host h(testModule());
+    Session s;
+    host::Host& h = s.h;
+    const std::string& path = s.path;
     h.faults.maxBufferBytes = 256;
-    strip::TempFiles tmp;
-    const std::string path = tmp.path("out.rpk");
-    prepareSave(h, doc, path);
-    ASSERT_EQ(callThrough(h, host::SelSaveCheckPrepare, host::SelWriteStart), 0);
+    ASSERT_EQ(s.startSave(doc), 0);
 
     struct Step { int64_t bytes; Rect next; Rect cell; int16_t frame; int32_t done; };
     const Step steps[] = {
@@ -83,11 +83,10 @@ TEST(WriteContinue, TwoFramesInSixteenRowBands) {
 // matter here, so the host does not fill the bands.
 TEST(WriteContinue, ThreeHundredFramesWalkTheGridByRows) {
     const strip::Trailer t = strip::trailer(300, 320, 240);
-    host::Host h(testModule());
-    strip::TempFiles tmp;
-    const std::string path = tmp.path("out.rpk");
-    prepareSave(h, saving::openedDocument(t, false), path);
-    ASSERT_EQ(callThrough(h, host::SelSaveCheckPrepare, host::SelWriteStart), 0);
+    Session s;
+    host::Host& h = s.h;
+    const std::string& path = s.path;
+    ASSERT_EQ(s.startSave(saving::openedDocument(t, false)), 0);
     EXPECT_EQ(h.log.allocations, std::vector<int32_t>{307200});
     while (h.params().pixelData != nullptr) ASSERT_EQ(h.call(host::SelWriteContinue), 0);
     h.call(host::SelWriteFinish);
@@ -116,78 +115,169 @@ TEST(WriteContinue, ThreeHundredFramesWalkTheGridByRows) {
 
 // Whole saves through the host, compared with the strip that the format
 // defines: every byte of the file, every band named, every progress report.
-TEST(WriteContinue, SavesEveryCellInFrameOrderWhateverTheBand) {
-    struct Case {
-        const char* what;
-        strip::Trailer t;
-        int32_t maxBufferBytes;
-        int32_t bandRows;
-    };
-    const Case cases[] = {
-        {"one frame: the trailer in the same call", strip::trailer(1, 3, 5), saving::NoLimit, 5},
-        {"751 frames: the last alone in its grid row", strip::trailer(751, 4, 40), 256, 16},
-        {"leading rows and a blank cell, whole cells", strip::trailer(3, 5, 11990, 10), saving::NoLimit, 12000},
-        {"the same in bands of 6000", strip::trailer(3, 5, 11990, 10), 120000, 6000},
-        {"the same in bands of 187, the last cut", strip::trailer(3, 5, 11990, 10), 3740, 187},
-        {"the same in bands of 16", strip::trailer(3, 5, 11990, 10), 320, 16},
-        {"a cell of whole bands", strip::trailer(2, 2, 64), 256, 32},
-        {"a cell of 29999 rows in bands of 14999", strip::trailer(1, 1, 29999), 59996, 14999},
-        {"a cell of 29999 rows in bands of 7499", strip::trailer(1, 1, 29999), 29996, 7499},
-        {"a second cell ending at row 29998, bands of 7499", strip::trailer(2, 1, 14999), 29996, 7499},
-        {"five cells of 30000 rows side by side", strip::trailer(5, 1, 29000, 1000), 119999, 15000},
-        {"a frame 32767 columns wide", strip::trailer(1, 32767, 1), saving::NoLimit, 1},
-        {"32767 frames", strip::trailer(32767, 1, 1), saving::NoLimit, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host::Host h(testModule());
-        h.faults.maxBufferBytes = c.maxBufferBytes;
-        strip::TempFiles tmp;
-        const std::string path = tmp.path("out.rpk");
-        ASSERT_EQ(h.save(saving::openedDocument(c.t), path), 0) << h.hostError;
-        EXPECT_EQ(h.state()->bandRows, c.bandRows);
-        EXPECT_TRUE(sameSequence(strip::readFile(path), saving::savedFile(c.t)));
-        EXPECT_TRUE(sameSequence(saving::namedBands(h.log), saving::expectedBands(c.t, c.bandRows)));
-        EXPECT_TRUE(sameSequence(h.log.progress, saving::expectedProgress(c.t, c.bandRows)));
-        EXPECT_EQ(h.buffersHeld(), 0);
-        EXPECT_TRUE(h.guardsIntact());
-    }
+// A record that holds another grid than the derived one is saved by that grid.
+struct SaveCase {
+    const char* name;
+    strip::Trailer t;
+    int32_t maxBufferBytes;
+    int32_t bandRows;
+    bool storedGrid;
+    Layout grid;
+};
+
+class Save : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(Save, EveryCellInFrameOrderWhateverTheBandAndTheGrid) {
+    const SaveCase& c = GetParam();
+    const Layout grid = c.storedGrid ? c.grid : saving::derivedLayout(c.t);
+    host::Host h(testModule());
+    h.faults.maxBufferBytes = c.maxBufferBytes;
+    strip::TempFiles tmp;
+    const std::string path = tmp.path("out.rpk");
+    ASSERT_EQ(h.save(saving::documentOf(c.t, grid), path), 0) << h.hostError;
+    EXPECT_EQ(h.state()->bandRows, c.bandRows);
+    EXPECT_TRUE(sameSequence(strip::readFile(path), saving::savedFile(c.t, grid)));
+    EXPECT_TRUE(sameSequence(saving::namedBands(h.log), saving::expectedBands(c.t, c.bandRows, grid)));
+    EXPECT_TRUE(sameSequence(h.log.progress, saving::expectedProgress(c.t, c.bandRows)));
+    EXPECT_EQ(h.buffersHeld(), 0);
+    EXPECT_TRUE(h.guardsIntact());
 }
 
-// The count of a band comes from the host's area; the module writes no more
-// rows than its buffer holds, and nothing once the save is over.
-TEST(WriteContinue, RefusesABandItCannotWriteFromItsBuffer) {
-    const strip::Trailer t = strip::trailer(2, 4, 40);
-    const host::Document doc = saving::openedDocument(t);
-    struct Case { const char* what; int bandsFirst; void (*change)(HostParams&); int64_t length; };
-    const Case cases[] = {
-        {"an area grown past the band", 0, [](HostParams& p) { p.area.bottom = 17; }, 0},
-        {"an area turned upside down", 1, [](HostParams& p) { p.area.bottom = p.area.top - 1; }, 256},
-        {"a call after the last", 6, [](HostParams&) {}, 1536},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host::Host h(testModule());
-        h.faults.maxBufferBytes = 256;
-        strip::TempFiles tmp;
-        const std::string path = tmp.path("out.rpk");
-        prepareSave(h, doc, path);
-        ASSERT_EQ(callThrough(h, host::SelSaveCheckPrepare, host::SelWriteStart), 0);
+const SaveCase saveCases[] = {
+    {"OneFrameTrailerInTheSameCall", strip::trailer(1, 3, 5), saving::NoLimit, 5, false, {}},
+    {"LastFrameAloneInItsGridRow", strip::trailer(751, 4, 40), 256, 16, false, {}},
+    {"LeadingRowsBlankCellWholeCells", strip::trailer(3, 5, 11990, 10), saving::NoLimit, 12000, false, {}},
+    {"BandsOf6000", strip::trailer(3, 5, 11990, 10), 120000, 6000, false, {}},
+    {"BandsOf187LastCut", strip::trailer(3, 5, 11990, 10), 3740, 187, false, {}},
+    {"BandsOf16", strip::trailer(3, 5, 11990, 10), 320, 16, false, {}},
+    {"CellOfWholeBands", strip::trailer(2, 2, 64), 256, 32, false, {}},
+    {"Cell29999RowsBandsOf14999", strip::trailer(1, 1, 29999), 59996, 14999, false, {}},
+    {"Cell29999RowsBandsOf7499", strip::trailer(1, 1, 29999), 29996, 7499, false, {}},
+    {"SecondCellEndsAtRow29998", strip::trailer(2, 1, 14999), 29996, 7499, false, {}},
+    {"FiveCells30000RowsSideBySide", strip::trailer(5, 1, 29000, 1000), 119999, 15000, false, {}},
+    {"Frame32767ColumnsWide", strip::trailer(1, 32767, 1), saving::NoLimit, 1, false, {}},
+    {"Frames32767", strip::trailer(32767, 1, 1), saving::NoLimit, 1, false, {}},
+    {"StoredMoreColumns", strip::trailer(7, 3, 20), saving::NoLimit, 20, true, {10, 2, 4}},
+    {"StoredOneRow", strip::trailer(3, 1, 12000), saving::NoLimit, 12000, true, {10, 1, 3}},
+    {"StoredSpareGridRows", strip::trailer(5, 4, 6, 1), saving::NoLimit, 7, true, {10, 4, 2}},
+    {"StoredAnotherGap", strip::trailer(5, 4, 40), 256, 16, true, {3, 2, 3}},
+    {"StoredNoGap", strip::trailer(4, 2, 9), saving::NoLimit, 9, true, {0, 2, 2}},
+    {"StoredTallerThanAnOpen", strip::trailer(2, 5, 16000), saving::NoLimit, 16000, true, {10, 2, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strips, Save, ::testing::ValuesIn(saveCases), strip::CaseName());
+
+// ------------------------------------------------------------ out of order
+
+// Whatever came before, a WriteContinue without a save under way, or with an
+// area, a record or a state the module did not leave, refuses and writes nothing.
+struct WriteDisorder {
+    const char* name;
+    void (*setUp)(Session&, const host::Document&);
+    bool started;  // setUp runs on a save started and one band in
+};
+
+class WriteOutOfOrder : public ::testing::TestWithParam<WriteDisorder> {};
+
+TEST_P(WriteOutOfOrder, ContinueIsRefused) {
+    const host::Document doc = saving::openedDocument(strip::trailer(2, 4, 40));
+    Session s;
+    s.h.faults.maxBufferBytes = 256;
+    if (GetParam().started) {
+        ASSERT_EQ(s.startSave(doc), 0);
         std::string why;
-        for (int i = 0; i < c.bandsFirst; ++i) {
-            ASSERT_TRUE(h.givePiece(doc, &why)) << why;
-            ASSERT_EQ(h.call(host::SelWriteContinue), 0);
-        }
-        c.change(h.params());
-        const ModuleState before = *h.state();
-        const size_t reports = h.log.progress.size();
-        EXPECT_EQ(h.call(host::SelWriteContinue), ErrBadParameters);
-        EXPECT_EQ(fileLength(path), c.length);
-        EXPECT_EQ(h.state()->writeFrame, before.writeFrame);
-        EXPECT_EQ(saving::rectOf(h.state()->cellArea), saving::rectOf(before.cellArea));
-        EXPECT_EQ(h.log.progress.size(), reports);
-        h.call(host::SelWriteFinish);
+        ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
+        ASSERT_EQ(s.call(host::SelWriteContinue), 0);
     }
+    GetParam().setUp(s, doc);
+    const size_t length = strip::readFile(s.path).size();
+    steps::expectRefused(s, host::SelWriteContinue, GetParam().name);
+    EXPECT_EQ(strip::readFile(s.path).size(), length);
+    s.call(host::SelWriteFinish);
+    EXPECT_EQ(s.h.buffersHeld(), 0);
 }
+
+void startWithFaults(Session& s, const host::Document& doc, void (*faults)(host::Faults&)) {
+    faults(s.h.faults);
+    EXPECT_NE(s.startSave(doc), 0);
+}
+
+uint8_t junk[4096];
+
+const WriteDisorder writeDisorders[] = {
+    // No save begun, no record, an empty area: a host that leaves pixelData set.
+    {"FirstCallOfAnOperation",
+     [](Session& s, const host::Document&) {
+         s.h.beginOperation();
+         s.h.openFile(s.path, true);
+         s.h.params().pixelData = junk;
+     }, false},
+    {"AfterPrepareOnly",
+     [](Session& s, const host::Document& doc) {
+         s.beginSave(doc);
+         ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelWritePrepare), 0);
+         s.h.params().pixelData = junk;
+     }, false},
+    {"AfterChangedGeometry",
+     [](Session& s, const host::Document& doc) {
+         host::Document changed = doc;
+         changed.cols += 1;
+         EXPECT_EQ(s.startSave(changed), ResultGeometryChanged);
+         s.h.params().pixelData = junk;
+     }, false},
+    {"AfterRefusedAllocationWithAnId",
+     [](Session& s, const host::Document& doc) {
+         startWithFaults(s, doc, [](host::Faults& f) {
+             f.maxBufferBytes = 100;
+             f.idOnRefusal = true;
+         });
+     }, false},
+    {"AfterAGrantWithoutAnId",
+     [](Session& s, const host::Document& doc) {
+         startWithFaults(s, doc, [](host::Faults& f) { f.noIdOnSuccess = true; });
+         s.h.params().pixelData = junk;
+     }, false},
+    {"AfterFinish", [](Session& s, const host::Document&) { ASSERT_EQ(s.call(host::SelWriteFinish), 0); }, true},
+    {"AfterAReadStartOnTheSameSlot",
+     [](Session& s, const host::Document&) {
+         s.h.faults.maxBufferBytes = saving::NoLimit;
+         const std::string strip = s.tmp.path("in.rpk");
+         strip::writeStrip(strip, strip::trailer(2, 4, 40));
+         s.h.closeFile();
+         s.h.openFile(strip, false);
+         ASSERT_EQ(s.call(host::SelReadStart), 0);
+     },
+     true},
+    {"AfterTheLast",
+     [](Session& s, const host::Document& doc) {
+         ASSERT_EQ(s.continueSave(&doc), 0);
+         s.h.params().pixelData = junk;
+     },
+     true},
+    {"AreaGrownPastTheBand", [](Session& s, const host::Document&) { s.h.params().area.bottom += 1; }, true},
+    {"AreaUpsideDown",
+     [](Session& s, const host::Document&) { s.h.params().area.bottom = s.h.params().area.top - 1; }, true},
+    {"AreaMoved", [](Session& s, const host::Document&) { s.h.params().area.left += 1; }, true},
+    {"AreaOfAnotherBand",
+     [](Session& s, const host::Document&) {
+         s.h.params().area.top -= 16;
+         s.h.params().area.bottom -= 16;
+     },
+     true},
+    {"PixelDataCleared", [](Session& s, const host::Document&) { s.h.params().pixelData = nullptr; }, true},
+    {"RecordGone", [](Session& s, const host::Document&) { s.h.params().documentInfo = nullptr; }, true},
+    {"RecordHandleEmptied", [](Session& s, const host::Document&) { *s.h.params().documentInfo = nullptr; }, true},
+    {"CellHeightChanged",
+     [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[7] = 30; }, true},
+    {"RowsLeftChanged", [](Session& s, const host::Document&) { s.h.state()->rowsLeft += 16; }, true},
+    {"FrameWidthChanged",
+     [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[6] = 8; }, true},
+    {"BandRowsChanged", [](Session& s, const host::Document&) { s.h.state()->bandRows = 20; }, true},
+    {"BufferSizeChanged", [](Session& s, const host::Document&) { s.h.state()->bufferBytes = 640; }, true},
+    {"WriteFrameOutOfRange", [](Session& s, const host::Document&) { s.h.state()->writeFrame = 2; }, true},
+    {"CellAreaMoved", [](Session& s, const host::Document&) { s.h.state()->cellArea.top += 1; }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Write, WriteOutOfOrder, ::testing::ValuesIn(writeDisorders), strip::CaseName());
 
 }  // namespace

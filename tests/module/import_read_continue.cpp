@@ -1,12 +1,18 @@
 // The read machine, piece by piece, through the host.
 #include <gtest/gtest.h>
 
-#include "import_support.h"
+#include "host_steps.h"
+#include "strip_cases.h"
 #include "shell/result_codes.h"
 
-using namespace importtest;
+using namespace steps;
 
 namespace {
+
+// Support-library calls of an open: ReadStart makes two seeks; cell k (not
+// blank) then costs a seek and a read.
+int seekCallOfFrame(int k) { return 3 + 2 * k; }
+int readCallOfFrame(int k) { return 4 + 2 * k; }
 
 // A hostCallback that offers 12 and 13 and keeps what 13 sends, for step-by-step opens.
 struct PitchRecorder {
@@ -35,26 +41,28 @@ struct PitchRecorder {
 // zeros for a blank cell, 0xBF for a gap) and the progress after each cell.
 void expectPieceByPiece(const strip::Trailer& t, bool checkEveryByte = true, bool installRecorder = false,
                         int64_t expectedFileBytes = -1) {
-    Reader r;
+    Session r;
     strip::Recipe recipe;
     recipe.trailer = t;
     r.path = r.tmp.path("strip.rpk");
     const int64_t fileBytes = strip::writeStrip(r.path, recipe);
-    if (expectedFileBytes >= 0) EXPECT_EQ(fileBytes, expectedFileBytes) << "the file a save would write";
-    ASSERT_EQ(r.start(), 0);
+    if (expectedFileBytes >= 0) {
+        EXPECT_EQ(fileBytes, expectedFileBytes) << "the file a save would write";
+    }
+    ASSERT_EQ(r.startOpen(), 0);
     if (installRecorder) r.h.params().hostCallback = &PitchRecorder::callback;
     const auto pieces = strip::expectedPieces(t);
     const strip::Grid g = strip::expectedGrid(t);
     size_t progress = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const strip::Piece& piece = pieces[i];
-        ASSERT_EQ(r.next(), 0) << "piece " << i;
+        ASSERT_EQ(r.call(host::SelReadContinue), 0) << "piece " << i;
         const HostParams& p = r.h.params();
         ASSERT_EQ(p.area, rect(piece.top, piece.left, piece.bottom, piece.right)) << "piece " << i;
         ASSERT_EQ(p.rowStride, piece.rowStride) << "piece " << i;
         ASSERT_NE(p.pixelData, nullptr);
         const size_t bytes = size_t(piece.bottom - piece.top) * piece.rowStride;
-        const auto got = r.bufferBytes(bytes);
+        const auto got = r.pixels(bytes);
         if (piece.kind == strip::Piece::Gap) {
             ASSERT_EQ(got, std::vector<uint8_t>(bytes, 0xBF)) << "gap before cell " << piece.index;
         } else {
@@ -74,65 +82,63 @@ void expectPieceByPiece(const strip::Trailer& t, bool checkEveryByte = true, boo
     }
     const AreaRect last = r.h.params().area;
     const int32_t lastStride = r.h.params().rowStride;
-    ASSERT_EQ(r.next(), 0) << "completion";
+    ASSERT_EQ(r.call(host::SelReadContinue), 0) << "completion";
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.params().area, last);
     EXPECT_EQ(r.h.params().rowStride, lastStride);
     EXPECT_EQ(r.h.log.progress.size(), size_t(g.rows * g.columns));
     EXPECT_EQ(r.h.log.aborts, int(pieces.size()) + 1) << "one testAbort per call";
     EXPECT_TRUE(r.h.guardsIntact());
-    r.finish();
+    r.call(host::SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
-TEST(ImportReadContinue, SmallGridsPieceByPiece) {
-    const strip::Trailer cases[] = {
-        strip::trailer(1, 3, 2),          // one frame
-        strip::trailer(4, 5, 7500),       // capacity 4: one grid column of 4
-        strip::trailer(5, 5, 7500),       // two columns of 3, one blank cell
-        strip::trailer(10, 12, 3000, 0),  // capacity 10: one column
-        strip::trailer(11, 12, 2990, 10), // leading rows; two columns of 6, one blank
-        strip::trailer(251, 8, 240),      // the 251-frame grid of 3 x 84, narrow
-        strip::trailer(1001, 2, 240),     // 9 x 112, 7 blank cells
-        strip::trailer(5, 3, 29000, 1000),  // cell height 30000: a column per frame
-        strip::trailer(751, 4, 40),       // frames narrower than the gap
-        strip::trailer(7, 1, 15000),      // width 1, two cells per column
-        strip::trailer(1, 16379, 1),      // the next cell's right edge passes 32767
-        strip::trailer(2, 32767, 3),      // the widest frame
-    };
-    for (const strip::Trailer& t : cases) {
-        SCOPED_TRACE(std::to_string(t.frameCount) + " frames of " + std::to_string(t.frameWidth) + " x " +
-                     std::to_string(t.frameHeight) + " + " + std::to_string(t.leadingRows));
-        expectPieceByPiece(t);
-    }
+struct PieceCase {
+    const char* name;
+    strip::Trailer t;
+};
+
+class ReadPieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(ReadPieces, PieceByPieceAndAsAWholeImage) {
+    const strip::Trailer& t = GetParam().t;
+    expectPieceByPiece(t);
+    Session r;
+    r.make(t);
+    host::Document doc;
+    ASSERT_EQ(r.h.open(r.path, doc), 0);
+    const strip::Grid g = strip::expectedGrid(t);
+    EXPECT_EQ(doc.cols, g.imageCols);
+    EXPECT_EQ(doc.rows, g.imageRows);
+    EXPECT_TRUE(doc.pixels == strip::expectedImage(t)) << "image differs";
+    ASSERT_TRUE(doc.documentInfo.has_value());
+    EXPECT_EQ(vec(*doc.documentInfo), vec(strip::layoutRecord(t, int16_t(g.rows), int16_t(g.columns))));
+    EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
-TEST(ImportReadContinue, WholeOpenAssemblesTheExpectedImage) {
-    const strip::Trailer cases[] = {strip::trailer(5, 5, 7500), strip::trailer(11, 12, 2990, 10),
-                                    strip::trailer(751, 4, 40), strip::trailer(1001, 2, 240),
-                                    strip::trailer(2, 32767, 3)};
-    for (const strip::Trailer& t : cases) {
-        Reader r;
-        r.make(t);
-        host::Document doc;
-        ASSERT_EQ(r.h.open(r.path, doc), 0) << t.frameCount;
-        const strip::Grid g = strip::expectedGrid(t);
-        EXPECT_EQ(doc.cols, g.imageCols);
-        EXPECT_EQ(doc.rows, g.imageRows);
-        EXPECT_TRUE(doc.pixels == strip::expectedImage(t)) << t.frameCount << ": image differs";
-        ASSERT_TRUE(doc.documentInfo.has_value());
-        EXPECT_EQ(vec(*doc.documentInfo),
-                  vec(strip::layoutRecord(t, int16_t(g.rows), int16_t(g.columns))));
-        EXPECT_EQ(r.h.buffersHeld(), 0);
-    }
-}
+const PieceCase pieceCases[] = {
+    {"OneFrame", strip::trailer(1, 3, 2)},
+    {"OneColumnAtCapacity", strip::trailer(4, 5, 7500)},
+    {"TwoColumnsOneBlank", strip::trailer(5, 5, 7500)},
+    {"OneColumnOfTen", strip::trailer(10, 12, 3000, 0)},
+    {"LeadingRowsOneBlank", strip::trailer(11, 12, 2990, 10)},
+    {"ThreeColumnsOf84Narrow", strip::trailer(251, 8, 240)},
+    {"NineColumnsSevenBlank", strip::trailer(1001, 2, 240)},
+    {"ColumnPerFrame", strip::trailer(5, 3, 29000, 1000)},
+    {"NarrowerThanTheGap", strip::trailer(751, 4, 40)},
+    {"WidthOneTwoCellsPerColumn", strip::trailer(7, 1, 15000)},
+    {"NextCellPasses32767", strip::trailer(1, 16379, 1)},
+    {"WidestFrame", strip::trailer(2, 32767, 3)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grids, ReadPieces, ::testing::ValuesIn(pieceCases), strip::CaseName());
 
 // Three tall frames in a 2 x 2 grid with one blank cell, call by call.
 TEST(ImportReadContinue, ThreeFramesOf100x12000) {
-    Reader r;
+    Session r;
     strip::Trailer t = strip::trailer(3, 100, 12000);
     r.make(t);
-    ASSERT_EQ(r.start(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
     r.h.params().hostCallback = &PitchRecorder::callback;
     PitchRecorder::reset();
     ModuleState* s = r.h.state();
@@ -161,7 +167,7 @@ TEST(ImportReadContinue, ThreeFramesOf100x12000) {
     for (const Row& row : rows) {
         ++call;
         EXPECT_EQ(s->readPhase, row.phaseBefore) << call;
-        ASSERT_EQ(r.next(), 0) << call;
+        ASSERT_EQ(r.call(host::SelReadContinue), 0) << call;
         EXPECT_EQ(r.h.params().area, row.area) << call;
         EXPECT_EQ(r.h.params().rowStride, row.rowStride) << call;
         if (row.progress) {
@@ -174,37 +180,22 @@ TEST(ImportReadContinue, ThreeFramesOf100x12000) {
         EXPECT_EQ(s->colsLeft, row.colsAfter) << call;
         EXPECT_EQ(s->cellArea, row.cellAfter) << call;
         if (row.frame >= 0) {
-            EXPECT_TRUE(r.bufferBytes(4800000) == strip::cellContent(t, row.frame)) << "frame " << row.frame;
+            EXPECT_TRUE(r.pixels(4800000) == strip::cellContent(t, row.frame)) << "frame " << row.frame;
         } else if (row.frame == -1) {
-            EXPECT_EQ(r.bufferBytes(480000), std::vector<uint8_t>(480000, 0xBF));
+            EXPECT_EQ(r.pixels(480000), std::vector<uint8_t>(480000, 0xBF));
         } else {
-            EXPECT_EQ(r.bufferBytes(4800000), std::vector<uint8_t>(4800000, 0));
+            EXPECT_EQ(r.pixels(4800000), std::vector<uint8_t>(4800000, 0));
         }
     }
     // The three frames cost 2 + 3 x 2 support calls; the blank cell none.
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 8);
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(s->readPhase, 2);
     EXPECT_EQ(r.h.log.aborts, 7);
     EXPECT_EQ(PitchRecorder::sent(), (std::array<Fixed16, 2>{12000 << 16, 110 << 16}));
-    r.finish();
+    r.call(host::SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
-}
-
-// The fixture's own numbers for 300 frames of 320 x 240, checked against
-// values worked out by hand before they are used as the expectation.
-TEST(ImportReadContinue, ExpectedPiecesOfThreeHundredFrames) {
-    const auto pieces = strip::expectedPieces(strip::trailer(300, 320, 240));
-    ASSERT_EQ(pieces.size(), 500u);
-    EXPECT_EQ(pieces[1].kind, strip::Piece::Gap);
-    EXPECT_EQ(rect(pieces[1].top, pieces[1].left, pieces[1].bottom, pieces[1].right), rect(0, 320, 240, 330));
-    EXPECT_EQ(pieces[2].index, 1);
-    EXPECT_EQ(rect(pieces[2].top, pieces[2].left, pieces[2].bottom, pieces[2].right), rect(0, 330, 240, 650));
-    EXPECT_EQ(pieces.back().index, 299);
-    EXPECT_EQ(rect(pieces.back().top, pieces.back().left, pieces.back().bottom, pieces.back().right),
-              rect(23760, 660, 24000, 980));
-    EXPECT_EQ(strip::cellBytes(strip::trailer(300, 320, 240)) * 299, 91852800);
 }
 
 // The large example at full size, once: 300 frames of 320 x 240, 92 MB.
@@ -218,22 +209,22 @@ TEST(ImportReadContinue, ThreeHundredFramesOf320x240) {
 
 TEST(ImportReadContinue, BlankCellNeedsNoFileAccessButItsGapIsDelivered) {
     // 251 frames: the last cell of the last grid row (index 251) is blank.
-    Reader r;
+    Session r;
     strip::Trailer t = strip::trailer(251, 8, 240);
     r.make(t);
-    ASSERT_EQ(r.start(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
     // 83 full grid rows of 3 cells and 2 gaps, then cell, gap, cell, gap.
-    for (int i = 0; i < 83 * 5 + 4; ++i) ASSERT_EQ(r.next(), 0);
+    for (int i = 0; i < 83 * 5 + 4; ++i) ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().rowStride, 40);
     EXPECT_EQ(r.h.params().area, rect(83 * 240, 8 + 10 + 8, 84 * 240, 8 + 10 + 8 + 10));
     const int32_t supportCalls = HostkitCallCount(HostkitCallSupport);
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), supportCalls) << "no seek, no read";
-    EXPECT_EQ(r.bufferBytes(240 * 32), std::vector<uint8_t>(240 * 32, 0));
+    EXPECT_EQ(r.pixels(240 * 32), std::vector<uint8_t>(240 * 32, 0));
     EXPECT_EQ(r.h.log.progress.back(), std::make_pair(252, 252));
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
-    r.finish();
+    r.call(host::SelReadFinish);
 }
 
 // ------------------------------------------------------------------ cancel
@@ -242,57 +233,57 @@ TEST(ImportReadContinue, CancelAtEveryCallChangesNothingAndResumes) {
     strip::Trailer t = strip::trailer(5, 5, 7500);  // 2 x 3 grid: cell, gap, cell, cell, gap, cell, ..., completion
     const size_t calls = strip::expectedPieces(t).size() + 1;
     for (size_t n = 1; n <= calls; ++n) {
-        Reader r;
+        Session r;
         r.make(t);
         r.h.faults.cancelAtAbort = int(n);
-        ASSERT_EQ(r.start(), 0);
-        for (size_t i = 1; i < n; ++i) ASSERT_EQ(r.next(), 0);
+        ASSERT_EQ(r.startOpen(), 0);
+        for (size_t i = 1; i < n; ++i) ASSERT_EQ(r.call(host::SelReadContinue), 0);
         const Snapshot before = r.snap();
         const size_t progress = r.h.log.progress.size();
         const int32_t supportCalls = HostkitCallCount(HostkitCallSupport);
         const size_t callbacks = r.h.log.callbacks.size();
-        EXPECT_EQ(r.next(), ErrCancelled) << "call " << n;
+        EXPECT_EQ(r.call(host::SelReadContinue), ErrCancelled) << "call " << n;
         expectSame(before, r.snap(), "cancel at call " + std::to_string(n));
         EXPECT_EQ(r.h.log.progress.size(), progress);
         EXPECT_EQ(HostkitCallCount(HostkitCallSupport), supportCalls);
         EXPECT_EQ(r.h.log.callbacks.size(), callbacks);
         // The next call goes on from the same state: the open still completes.
         int guard = 0;
-        while (r.h.params().pixelData && guard++ < 100) ASSERT_EQ(r.next(), 0);
+        while (r.h.params().pixelData && guard++ < 100) ASSERT_EQ(r.call(host::SelReadContinue), 0);
         EXPECT_EQ(r.h.params().pixelData, nullptr);
         EXPECT_EQ(r.h.log.progress.back(), std::make_pair(6, 6));
-        r.finish();
+        r.call(host::SelReadFinish);
     }
 }
 
 TEST(ImportReadContinue, CancelInTheGapStateDeliversTheSameGapAfterwards) {
-    Reader r;
+    Session r;
     r.make(strip::trailer(5, 5, 7500));
     r.h.faults.cancelAtAbort = 2;
-    ASSERT_EQ(r.start(), 0);
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.state()->readPhase, 1);
-    EXPECT_EQ(r.next(), ErrCancelled);
+    EXPECT_EQ(r.call(host::SelReadContinue), ErrCancelled);
     EXPECT_EQ(r.h.state()->readPhase, 1);
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().area, rect(0, 5, 7500, 15));
     EXPECT_EQ(r.h.params().rowStride, 40);
-    r.finish();
+    r.call(host::SelReadFinish);
 }
 
 TEST(ImportReadContinue, AbortAnswerWithZeroLowByteDoesNotCancel) {
-    Reader r;
+    Session r;
     r.make(strip::trailer(1, 3, 2));
     r.h.faults.cancelAtAbort = 1;
     r.h.faults.abortAnswer = 256;
-    ASSERT_EQ(r.start(), 0);
-    EXPECT_EQ(r.next(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
+    EXPECT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.log.progress.size(), 1u);
-    r.finish();
+    r.call(host::SelReadFinish);
 }
 
 TEST(ImportReadContinue, WholeOpenCancelledReportsCancelled) {
-    Reader r;
+    Session r;
     r.make(strip::trailer(11, 12, 2990, 10));
     r.h.faults.cancelAtAbort = 4;
     host::Document doc;
@@ -310,25 +301,25 @@ TEST(ImportReadContinue, FailedSeekOrReadOfAFrameKeepsTheStateAndStillReportsPro
                 if (seek && kind == HostkitFaultShort) continue;  // a seek is not short
                 const std::string what = std::string(seek ? "seek" : "read") + " of frame " + std::to_string(frame) +
                                          (kind == HostkitFaultShort ? " (short)" : "");
-                Reader r;
+                Session r;
                 r.make(t);
                 r.h.faults.supportFileCall = seek ? seekCallOfFrame(frame) : readCallOfFrame(frame);
                 r.h.faults.supportFileFault = kind;
                 r.h.faults.fileError = -3333;
-                ASSERT_EQ(r.start(), 0) << what;
+                ASSERT_EQ(r.startOpen(), 0) << what;
                 // On to the cell state of the failing frame (grid of 6 rows x 2 columns).
                 auto nextIndex = [&] {
                     const ModuleState* s = r.h.state();
                     return (6 - s->rowsLeft + 1) * 2 - s->colsLeft;
                 };
-                while (!(r.h.state()->readPhase == 0 && nextIndex() == frame)) ASSERT_EQ(r.next(), 0) << what;
+                while (!(r.h.state()->readPhase == 0 && nextIndex() == frame)) ASSERT_EQ(r.call(host::SelReadContinue), 0) << what;
                 const Snapshot before = r.snap();
                 const size_t progress = r.h.log.progress.size();
-                EXPECT_EQ(r.next(), -3333) << what;
+                EXPECT_EQ(r.call(host::SelReadContinue), -3333) << what;
                 expectSame(before, r.snap(), what);
                 ASSERT_EQ(r.h.log.progress.size(), progress + 1) << what;
                 EXPECT_EQ(r.h.log.progress.back(), std::make_pair(frame + 1, 12)) << what;
-                r.finish();
+                r.call(host::SelReadFinish);
                 EXPECT_EQ(r.h.buffersHeld(), 0);
             }
 }
@@ -347,7 +338,7 @@ TEST(ImportReadContinue, TruncatedStripFailsAtTheFirstIncompleteCell) {
         bytes.resize(c.length);
         const auto rec = strip::encodeTrailer(t);
         bytes.insert(bytes.end(), rec.begin(), rec.end());
-        Reader r;
+        Session r;
         r.path = r.tmp.path("cut.rpk");
         strip::writeBytes(r.path, bytes);
         host::Document doc;
@@ -366,85 +357,89 @@ TEST(ImportReadContinue, TruncatedStripFailsAtTheFirstIncompleteCell) {
 // ------------------------------------------------------ cell-pitch exchange
 
 struct ExchangeCase {
-    const char* what;
+    const char* name;
     bool callback, get, set;
     strip::Trailer t;
     std::vector<int32_t> selectors;           // hostCallback calls, in order
     std::optional<std::array<Fixed16, 2>> sent;  // what the host received with 13
 };
 
-TEST(ImportReadContinue, CellPitchExchange) {
-    const Fixed16 hv = 0x00070000, hh = 0x00090000;  // the host's own pitch
-    const std::vector<int32_t> full = {0, 0, 12, 0, 13};
-    const std::vector<int32_t> no12 = {0, 0, 0, 13};
-    const ExchangeCase cases[] = {
-        {"2 x 2 grid, both offered", true, true, true, strip::trailer(3, 2, 12000), full,
-         std::array<Fixed16, 2>{12000 << 16, 12 << 16}},
-        {"2 x 2 grid, only 13", true, false, true, strip::trailer(3, 2, 12000), no12,
-         std::array<Fixed16, 2>{12000 << 16, 12 << 16}},
-        {"2 x 2 grid, only 12", true, true, false, strip::trailer(3, 2, 12000), {0}, std::nullopt},
-        {"no hostCallback", false, true, true, strip::trailer(3, 2, 12000), {}, std::nullopt},
-        {"single column", true, true, true, strip::trailer(4, 3, 240), full, std::array<Fixed16, 2>{240 << 16, hh}},
-        {"single column, no 12", true, false, true, strip::trailer(4, 3, 240), no12,
-         std::array<Fixed16, 2>{240 << 16, 0}},
-        {"single frame", true, true, true, strip::trailer(1, 3, 2), full, std::array<Fixed16, 2>{hv, hh}},
-        {"single frame, no 12", true, false, true, strip::trailer(1, 3, 2), no12, std::array<Fixed16, 2>{0, 0}},
-        {"single grid row", true, true, true, strip::trailer(5, 3, 29000, 1000), full,
-         std::array<Fixed16, 2>{hv, 13 << 16}},
-    };
-    for (const ExchangeCase& c : cases) {
-        Reader r;
-        strip::Recipe recipe;
-        recipe.trailer = c.t;
-        recipe.sparseCells = true;
-        r.make(recipe);
-        r.h.faults.provideCallback = c.callback;
-        r.h.faults.offerGetPitch = c.get;
-        r.h.faults.offerSetPitch = c.set;
-        r.h.hostPitch = {hv, hh};
-        host::Document doc;
-        ASSERT_EQ(r.h.open(r.path, doc), 0) << c.what;
-        std::vector<int32_t> selectors;
-        for (const auto& call : r.h.log.callbacks) selectors.push_back(call.first);
-        EXPECT_EQ(selectors, c.selectors) << c.what;
-        if (!c.selectors.empty()) {
-            // The queries carry 13, 12, 13.
-            EXPECT_EQ(r.h.log.callbacks[0].second, 13) << c.what;
-            if (c.selectors.size() > 1) EXPECT_EQ(r.h.log.callbacks[1].second, 12) << c.what;
+constexpr Fixed16 HostV = 0x00070000, HostH = 0x00090000;  // the host's own pitch
+const std::vector<int32_t> FullExchange = {0, 0, 12, 0, 13};
+const std::vector<int32_t> ExchangeWithout12 = {0, 0, 0, 13};
+using Pair = std::array<Fixed16, 2>;
+
+const ExchangeCase exchanges[] = {
+    {"TwoByTwoBothOffered", true, true, true, strip::trailer(3, 2, 12000), FullExchange, Pair{12000 << 16, 12 << 16}},
+    {"TwoByTwoOnly13", true, false, true, strip::trailer(3, 2, 12000), ExchangeWithout12, Pair{12000 << 16, 12 << 16}},
+    {"TwoByTwoOnly12", true, true, false, strip::trailer(3, 2, 12000), {0}, std::nullopt},
+    {"NoHostCallback", false, true, true, strip::trailer(3, 2, 12000), {}, std::nullopt},
+    {"SingleColumn", true, true, true, strip::trailer(4, 3, 240), FullExchange, Pair{240 << 16, HostH}},
+    {"SingleColumnNo12", true, false, true, strip::trailer(4, 3, 240), ExchangeWithout12, Pair{240 << 16, 0}},
+    {"SingleFrame", true, true, true, strip::trailer(1, 3, 2), FullExchange, Pair{HostV, HostH}},
+    {"SingleFrameNo12", true, false, true, strip::trailer(1, 3, 2), ExchangeWithout12, Pair{0, 0}},
+    {"SingleGridRow", true, true, true, strip::trailer(5, 3, 29000, 1000), FullExchange, Pair{HostV, 13 << 16}},
+};
+
+class CellPitch : public ::testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(CellPitch, Exchange) {
+    const ExchangeCase& c = GetParam();
+    Session r;
+    strip::Recipe recipe;
+    recipe.trailer = c.t;
+    recipe.sparseCells = true;
+    r.make(recipe);
+    r.h.faults.provideCallback = c.callback;
+    r.h.faults.offerGetPitch = c.get;
+    r.h.faults.offerSetPitch = c.set;
+    r.h.hostPitch = {HostV, HostH};
+    host::Document doc;
+    ASSERT_EQ(r.h.open(r.path, doc), 0);
+    std::vector<int32_t> selectors;
+    for (const auto& call : r.h.log.callbacks) selectors.push_back(call.first);
+    EXPECT_EQ(selectors, c.selectors);
+    if (!c.selectors.empty()) {
+        // The queries carry 13, 12, 13.
+        EXPECT_EQ(r.h.log.callbacks[0].second, 13);
+        if (c.selectors.size() > 1) {
+            EXPECT_EQ(r.h.log.callbacks[1].second, 12);
         }
-        EXPECT_EQ(doc.cellPitch, c.sent) << c.what;
     }
+    EXPECT_EQ(doc.cellPitch, c.sent);
 }
 
+INSTANTIATE_TEST_SUITE_P(Completion, CellPitch, ::testing::ValuesIn(exchanges), strip::CaseName());
+
 TEST(ImportReadContinue, CompletionRepeatsAndKeepsPixelDataNull) {
-    Reader r;
+    Session r;
     r.make(strip::trailer(1, 3, 2));
-    ASSERT_EQ(r.start(), 0);
-    ASSERT_EQ(r.next(), 0);
-    ASSERT_EQ(r.next(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     const size_t callbacks = r.h.log.callbacks.size();
-    EXPECT_EQ(r.next(), 0);
+    EXPECT_EQ(r.call(host::SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.log.callbacks.size(), 2 * callbacks);
     EXPECT_EQ(r.h.state()->readPhase, 2);
-    r.finish();
+    r.call(host::SelReadFinish);
 }
 
 TEST(ImportReadContinue, HostMovesTheRecordBetweenCalls) {
-    Reader r;
+    Session r;
     strip::Trailer t = strip::trailer(5, 5, 7500);
     r.make(t);
-    ASSERT_EQ(r.start(), 0);
+    ASSERT_EQ(r.startOpen(), 0);
     Handle record = r.h.params().documentInfo;
     int guard = 0;
     do {
         r.h.moveHandleBlock(record);
         r.h.moveHandleBlock(reinterpret_cast<Handle>(r.h.dataSlot()));
-        ASSERT_EQ(r.next(), 0);
+        ASSERT_EQ(r.call(host::SelReadContinue), 0);
     } while (r.h.params().pixelData && ++guard < 50);
     EXPECT_EQ(r.h.log.progress.back(), std::make_pair(6, 6));
-    r.finish();
+    r.call(host::SelReadFinish);
 }
 
 }  // namespace

@@ -3,84 +3,55 @@
 // before it is refused before it touches the file, the buffer or the host.
 #include <gtest/gtest.h>
 
-#include "import_support.h"
+#include <cstring>
+
+#include "host_steps.h"
+#include "strip_cases.h"
 #include "shell/result_codes.h"
 
-using namespace importtest;
+using namespace steps;
 
 namespace {
 
-struct Refusal {
-    const char* what;
-    int32_t frames;
-    int16_t width, height, lead;
-};
+// Every strip of the limits table: beyond a limit the open is refused before
+// anything is described, allocated or delivered; within, it is described.
+class ReadLimit : public ::testing::TestWithParam<strip::StripLimit> {};
 
-const Refusal refusals[] = {
-    {"cell height 0", 10, 32, 0, 0},
-    {"cell height 30001", 10, 32, 29000, 1001},
-    {"cell height 65534", 1, 32, 32767, 32767},
-    {"negative frame count", -1, 32, 240, 0},
-    {"most negative frame count", INT32_MIN, 32, 240, 0},
-    {"negative frame width", 10, -32, 240, 0},
-    {"negative frame height", 10, 32, -240, 0},
-    {"negative frame height, positive cell", 10, 32, -1, 10},
-    {"negative leading rows", 10, 32, 240, -8},
-    {"no frames", 0, 320, 240, 0},
-    {"zero frame width", 10, 0, 240, 0},
-    {"image columns wrap in 16 bits (20000 frames of 320 x 240)", 20000, 320, 240, 0},
-    {"image columns 32768", 2, 16379, 15001, 0},
-    {"grid columns beyond 16 bits", 65536, 1, 30000, 0},
-    {"cell bytes wrap in 32 bits", 1, 32767, 16385, 0},
-    {"cells reach past the 32-bit offsets", 18, 1000, 30000, 0},
-};
-
-TEST(ImportRefusals, UnsoundTrailersAreRefusedBeforeAnythingIsAllocated) {
-    for (const Refusal& c : refusals) {
-        Reader r;
-        r.makeTrailerOnly(strip::trailer(c.frames, c.width, c.height, c.lead));
-        EXPECT_EQ(r.start(), ErrCannotRead) << c.what;
-        const HostParams& p = r.h.params();
-        EXPECT_TRUE(r.h.log.allocations.empty()) << c.what;
-        EXPECT_EQ(p.pixelData, nullptr) << c.what;
-        EXPECT_EQ(p.imageCols, 0) << c.what << ": nothing described";
-        EXPECT_EQ(p.imageRows, 0) << c.what;
-        EXPECT_EQ(p.colorMode, 0) << c.what;
+TEST_P(ReadLimit, RefusedBeyondDescribedWithin) {
+    const strip::StripLimit& c = GetParam();
+    Session r;
+    r.makeTrailerOnly(c.trailer());
+    r.h.faults.maxBufferBytes = 1 << 20;  // the host need not lend the big ones: describing is enough
+    const int16_t result = r.startOpen();
+    const HostParams& p = r.h.params();
+    if (c.opens) {
+        EXPECT_TRUE(result == 0 || result == ErrNoMemory) << result;
+        const strip::Grid g = strip::expectedGrid(c.trailer());
+        EXPECT_EQ(p.imageCols, g.imageCols);
+        EXPECT_EQ(p.imageRows, g.imageRows);
+        EXPECT_EQ(r.h.log.allocations.size(), 1u);
+    } else {
+        EXPECT_EQ(result, ErrCannotRead);
+        EXPECT_TRUE(r.h.log.allocations.empty());
+        EXPECT_EQ(p.pixelData, nullptr);
+        EXPECT_EQ(p.imageCols, 0) << "nothing described";
+        EXPECT_EQ(p.imageRows, 0);
+        EXPECT_EQ(p.colorMode, 0);
         // Nothing is delivered afterwards either, even by a host that goes on.
-        EXPECT_EQ(r.next(), ErrBadParameters) << c.what;
-        EXPECT_TRUE(r.h.log.progress.empty()) << c.what;
-        EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 2) << c.what << ": only the trailer's two seeks";
-        EXPECT_EQ(r.finish(), 0);
-        EXPECT_EQ(r.h.log.frees, 0);
+        EXPECT_EQ(r.call(host::SelReadContinue), ErrBadParameters);
+        EXPECT_TRUE(r.h.log.progress.empty());
+        EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 2) << "only the trailer's two seeks";
     }
+    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
-TEST(ImportRefusals, BoundariesThatStillOpen) {
-    const Refusal fine[] = {
-        {"cell height 30000", 2, 3, 29000, 1000},
-        {"cell height from leading rows alone", 3, 3, 0, 5},
-        {"image columns 32766", 2, 16378, 15001, 0},
-        {"cell bytes just below 2^31", 1, 32767, 16384, 0},
-        {"17 cells of 120 MB", 17, 1000, 30000, 0},
-    };
-    for (const Refusal& c : fine) {
-        Reader r;
-        r.makeTrailerOnly(strip::trailer(c.frames, c.width, c.height, c.lead));
-        r.h.faults.maxBufferBytes = 1 << 20;  // the host need not lend the big ones: describing is enough
-        const int16_t result = r.start();
-        EXPECT_TRUE(result == 0 || result == -108) << c.what << ": " << result;
-        const strip::Grid g = strip::expectedGrid(strip::trailer(c.frames, c.width, c.height, c.lead));
-        EXPECT_EQ(r.h.params().imageCols, g.imageCols) << c.what;
-        EXPECT_EQ(r.h.params().imageRows, g.imageRows) << c.what;
-        ASSERT_EQ(r.h.log.allocations.size(), 1u) << c.what;
-        r.finish();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Limits, ReadLimit, ::testing::ValuesIn(strip::stripLimits()), strip::CaseName());
 
 // The narrow strip of the save's worked example opens in full: each gap piece
 // (40 rows x 10 columns x 4 bytes) needs more room than a cell (40 x 4 x 4).
 TEST(ImportRefusals, NarrowFramesInSeveralColumnsOpenWithALargerBuffer) {
-    Reader r;
+    Session r;
     strip::Trailer t = strip::trailer(751, 4, 40);
     r.make(t);
     host::Document doc;
@@ -92,144 +63,111 @@ TEST(ImportRefusals, NarrowFramesInSeveralColumnsOpenWithALargerBuffer) {
 
 // ------------------------------------------------------------ out of order
 
-struct OutOfOrder {
-    Reader r;
-    size_t progress = 0;
-    int32_t supportCalls = 0;
-    int aborts = 0;
-    size_t callbacks = 0;
-    void mark() {
-        progress = r.h.log.progress.size();
-        supportCalls = HostkitCallCount(HostkitCallSupport);
-        aborts = r.h.log.aborts;
-        callbacks = r.h.log.callbacks.size();
-    }
-    void expectRefused(const std::string& what) {
-        const Snapshot before = r.snap();
-        EXPECT_EQ(r.next(), ErrBadParameters) << what;
-        expectSame(before, r.snap(), what);
-        EXPECT_EQ(r.h.log.progress.size(), progress) << what;
-        EXPECT_EQ(HostkitCallCount(HostkitCallSupport), supportCalls) << what << ": no file access";
-        EXPECT_EQ(r.h.log.aborts, aborts) << what << ": no host call at all";
-        EXPECT_EQ(r.h.log.callbacks.size(), callbacks) << what;
-    }
-};
-
-TEST(ImportOutOfOrder, ContinueAsTheFirstCallOfAnOperation) {
-    OutOfOrder o;
-    o.r.make(strip::trailer(3, 4, 4));
-    o.r.h.beginOperation();
-    o.r.h.openFile(o.r.path, false);
+TEST(ReadOutOfSequence, ContinueAsTheFirstCallOfAnOperation) {
+    Session r;
+    r.make(strip::trailer(3, 4, 4));
+    r.h.beginOperation();
+    r.h.openFile(r.path, false);
     uint8_t junk[64];
     std::memset(junk, 0x3C, sizeof junk);
-    o.r.h.params().pixelData = junk;  // a host that leaves something there
-    EXPECT_EQ(o.r.next(), ErrBadParameters);
+    r.h.params().pixelData = junk;  // a host that leaves something there
+    EXPECT_EQ(r.call(host::SelReadContinue), ErrBadParameters);
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 0);
-    EXPECT_EQ(o.r.h.log.aborts, 0);
-    EXPECT_TRUE(o.r.h.log.progress.empty());
+    EXPECT_EQ(r.h.log.aborts, 0);
+    EXPECT_TRUE(r.h.log.progress.empty());
     EXPECT_EQ(std::vector<uint8_t>(junk, junk + 64), std::vector<uint8_t>(64, 0x3C)) << "nothing written";
-    EXPECT_EQ(o.r.h.state()->readPhase, 0);
-    EXPECT_EQ(o.r.h.state()->rowsLeft, 0);
 }
 
-TEST(ImportOutOfOrder, ContinueAfterPrepareOnly) {
-    OutOfOrder o;
-    o.r.make(strip::trailer(3, 4, 4));
-    o.r.h.beginOperation();
-    o.r.h.openFile(o.r.path, false);
-    ASSERT_EQ(o.r.h.call(host::SelReadPrepare), 0);
-    o.mark();
-    o.expectRefused("after prepare");
+// Whatever came before, a ReadContinue without an open under way refuses and
+// changes nothing.
+struct ReadDisorder {
+    const char* name;
+    void (*setUp)(Session&);
+    bool afterOneCell;  // setUp runs on an open started and one cell in
+};
+
+class ReadOutOfOrder : public ::testing::TestWithParam<ReadDisorder> {};
+
+TEST_P(ReadOutOfOrder, ContinueIsRefused) {
+    Session r;
+    r.make(strip::trailer(5, 5, 7500));
+    if (GetParam().afterOneCell) {
+        ASSERT_EQ(r.startOpen(), 0);
+        ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    }
+    GetParam().setUp(r);
+    expectRefused(r, host::SelReadContinue, GetParam().name);
+    r.call(host::SelReadFinish);
+    EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
-TEST(ImportOutOfOrder, ContinueAfterAFailedStart) {
-    struct Case {
-        const char* what;
-        void (*setUp)(host::Faults&);
-        bool badMagic;
-    };
-    const Case cases[] = {
-        {"wrong magic", [](host::Faults&) {}, true},
-        {"refused allocation", [](host::Faults& f) { f.refuseAllocation = 1; }, false},
-        {"refused allocation with an id",
-         [](host::Faults& f) {
+void startWithFaults(Session& r, void (*faults)(host::Faults&)) {
+    faults(r.h.faults);
+    r.startOpen();
+}
+
+const ReadDisorder readDisorders[] = {
+    {"AfterPrepareOnly",
+     [](Session& r) {
+         r.h.beginOperation();
+         r.h.openFile(r.path, false);
+         ASSERT_EQ(r.call(host::SelReadPrepare), 0);
+     }, false},
+    {"AfterWrongMagic",
+     [](Session& r) {
+         strip::Trailer t = strip::trailer(3, 4, 4);
+         t.magic = 0x6B707154u;
+         r.make(t);
+         EXPECT_EQ(r.startOpen(), ErrCannotRead);
+     }, false},
+    {"AfterRefusedAllocation", [](Session& r) { startWithFaults(r, [](host::Faults& f) { f.refuseAllocation = 1; }); }, false},
+    {"AfterRefusedAllocationWithAnId",
+     [](Session& r) {
+         startWithFaults(r, [](host::Faults& f) {
              f.refuseAllocation = 1;
              f.idOnRefusal = true;
-         },
-         false},
-        {"allocation without an id", [](host::Faults& f) { f.noIdOnSuccess = true; }, false},
-        {"no handle for the record", [](host::Faults& f) { f.refuseNewHandle = 2; }, false},
-    };
-    for (const Case& c : cases) {
-        OutOfOrder o;
-        strip::Trailer t = strip::trailer(3, 4, 4);
-        if (c.badMagic) t.magic = 0x6B707154u;
-        o.r.make(t);
-        c.setUp(o.r.h.faults);
-        o.r.start();
-        o.mark();
-        o.expectRefused(c.what);
-        o.r.finish();
-        EXPECT_EQ(o.r.h.buffersHeld(), 0) << c.what;
-    }
-}
+         });
+     }, false},
+    {"AfterAllocationWithoutAnId", [](Session& r) { startWithFaults(r, [](host::Faults& f) { f.noIdOnSuccess = true; }); }, false},
+    {"AfterNoHandleForTheRecord", [](Session& r) { startWithFaults(r, [](host::Faults& f) { f.refuseNewHandle = 2; }); }, false},
+    {"AfterFinishInTheMiddle", [](Session& r) { ASSERT_EQ(r.call(host::SelReadFinish), 0); }, true},
+    {"AfterAWriteStartOnTheSameSlot",
+     [](Session& r) {
+         r.h.params().colorMode = 3, r.h.params().bitDepth = 8, r.h.params().planeCount = 4;
+         r.h.params().imageCols = 20, r.h.params().imageRows = 22500;
+         ASSERT_EQ(r.call(host::SelWriteStart), 0);
+     }, true},
+    {"RecordGone", [](Session& r) { r.h.params().documentInfo = nullptr; }, true},
+    {"RecordHandleEmptied", [](Session& r) { *r.h.params().documentInfo = nullptr; }, true},
+    {"FrameCountChanged",
+     [](Session& r) { static_cast<int32_t*>(*r.h.params().documentInfo)[1] = 500; }, true},
+    {"GridRowsChanged", [](Session& r) { static_cast<int16_t*>(*r.h.params().documentInfo)[11] = 1; }, true},
+    {"PixelDataCleared", [](Session& r) { r.h.params().pixelData = nullptr; }, true},
+    {"CellAreaMoved", [](Session& r) { r.h.state()->cellArea.left += 1; }, true},
+    {"RowsLeftOutOfRange", [](Session& r) { r.h.state()->rowsLeft = 9; }, true},
+    {"ColsLeftOutOfRange", [](Session& r) { r.h.state()->colsLeft = 3; }, true},
+    {"BufferSizeChanged", [](Session& r) { r.h.state()->bufferBytes *= 2; }, true},
+    {"UnknownPhase", [](Session& r) { r.h.state()->readPhase = 7; }, true},
+};
 
-TEST(ImportOutOfOrder, FailedStartAfterACompletedOpenOnTheSameSlot) {
-    OutOfOrder o;
-    o.r.make(strip::trailer(3, 4, 4), "good.rpk");
-    ASSERT_EQ(o.r.start(), 0);
-    while (o.r.h.params().pixelData) ASSERT_EQ(o.r.next(), 0);
-    ASSERT_EQ(o.r.finish(), 0);
-    ASSERT_EQ(o.r.h.state()->readPhase, 2);
+INSTANTIATE_TEST_SUITE_P(Read, ReadOutOfOrder, ::testing::ValuesIn(readDisorders), strip::CaseName());
+
+TEST(ReadOutOfSequence, FailedStartAfterACompletedOpenOnTheSameSlot) {
+    Session r;
+    r.make(strip::trailer(3, 4, 4));
+    ASSERT_EQ(r.startOpen(), 0);
+    while (r.h.params().pixelData) ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(host::SelReadFinish), 0);
+    ASSERT_EQ(r.h.state()->readPhase, 2);
     // The same data slot, now a file that is no strip.
     strip::Trailer bad = strip::trailer(3, 4, 4);
     bad.magic = 0;
-    const std::string badPath = o.r.tmp.path("bad.rpk");
+    const std::string badPath = r.tmp.path("bad.rpk");
     strip::writeStrip(badPath, bad);
-    o.r.h.closeFile();
-    o.r.h.openFile(badPath, false);
-    EXPECT_EQ(o.r.h.call(host::SelReadStart), ErrCannotRead);
-    o.mark();
-    o.expectRefused("failed start after a completed open");
-}
-
-TEST(ImportOutOfOrder, ContinueAfterFinishInTheMiddleOfAnOpen) {
-    OutOfOrder o;
-    o.r.make(strip::trailer(5, 5, 7500));
-    ASSERT_EQ(o.r.start(), 0);
-    ASSERT_EQ(o.r.next(), 0);
-    ASSERT_EQ(o.r.finish(), 0);
-    o.mark();
-    o.expectRefused("after finish");
-}
-
-TEST(ImportOutOfOrder, ContinueWhenTheHostChangedTheRecordOrTheState) {
-    struct Case {
-        const char* what;
-        void (*spoil)(host::Host&);
-    };
-    const Case cases[] = {
-        {"record gone", [](host::Host& h) { h.params().documentInfo = nullptr; }},
-        {"frame count changed",
-         [](host::Host& h) { static_cast<int32_t*>(*h.params().documentInfo)[1] = 500; }},
-        {"grid rows changed", [](host::Host& h) { static_cast<int16_t*>(*h.params().documentInfo)[11] = 1; }},
-        {"pixelData cleared", [](host::Host& h) { h.params().pixelData = nullptr; }},
-        {"cell area moved", [](host::Host& h) { h.state()->cellArea.left += 1; }},
-        {"rows left out of range", [](host::Host& h) { h.state()->rowsLeft = 9; }},
-        {"cols left out of range", [](host::Host& h) { h.state()->colsLeft = 3; }},
-        {"buffer size changed", [](host::Host& h) { h.state()->bufferBytes *= 2; }},
-        {"unknown phase", [](host::Host& h) { h.state()->readPhase = 7; }},
-    };
-    for (const Case& c : cases) {
-        OutOfOrder o;
-        o.r.make(strip::trailer(5, 5, 7500));
-        ASSERT_EQ(o.r.start(), 0);
-        ASSERT_EQ(o.r.next(), 0);
-        c.spoil(o.r.h);
-        o.mark();
-        o.expectRefused(c.what);
-        o.r.finish();
-    }
+    r.h.closeFile();
+    r.h.openFile(badPath, false);
+    EXPECT_EQ(r.call(host::SelReadStart), ErrCannotRead);
+    expectRefused(r, host::SelReadContinue, "failed start after a completed open");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "shell/result_codes.h"
+#include "host_steps.h"
+#include "strip_cases.h"
 #include "test_host.h"
 #include "window_watcher.h"
 
@@ -129,5 +131,63 @@ TEST(EntryPoint, AboutBoxWithoutAPlatformBlockIsShownUnowned) {
     EXPECT_TRUE(watcher.windows()[0].about);
     EXPECT_EQ(watcher.windows()[0].owner, nullptr);
 }
+
+// Only the value 1 is shown to the user, whichever routine it came from; every
+// other code reaches the host without a message box.
+struct Shown {
+    const char* name;
+    int16_t (*run)(steps::Session&);  // returns the result of the call watched
+    int16_t result;
+    bool message;
+};
+
+class ResultMessage : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(ResultMessage, OnlyTheValueOneIsShown) {
+    steps::Session s;
+    s.make(strip::trailer(3, 4, 4));
+    int16_t result = 0;
+    size_t windows = 0;
+    {
+        host::WindowWatcher watcher;
+        result = GetParam().run(s);
+        windows = watcher.windows().size();
+    }
+    EXPECT_EQ(result, GetParam().result);
+    EXPECT_EQ(windows, GetParam().message ? 1u : 0u);
+}
+
+const Shown shownResults[] = {
+    {"CannotRead",
+     [](steps::Session& s) {
+         strip::Trailer t = strip::trailer(3, 4, 4);
+         t.magic = 0;
+         s.make(t);
+         return s.startOpen();
+     },
+     ErrCannotRead, false},
+    {"Cancelled",
+     [](steps::Session& s) {
+         s.h.faults.cancelAtAbort = 1;
+         EXPECT_EQ(s.startOpen(), 0);
+         return s.call(host::SelReadContinue);
+     },
+     ErrCancelled, false},
+    {"BadParameters", [](steps::Session& s) { return s.call(17); }, ErrBadParameters, false},
+    {"HostsOwnCode", [](steps::Session& s) {
+         s.h.faults.refuseAllocation = 1;
+         s.h.faults.allocationError = -2;
+         return s.startOpen();
+     },
+     -2, false},
+    {"HostsCodeOne", [](steps::Session& s) {
+         s.h.faults.refuseAllocation = 1;
+         s.h.faults.allocationError = 1;
+         return s.startOpen();
+     },
+     1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, ResultMessage, ::testing::ValuesIn(shownResults), strip::CaseName());
 
 }  // namespace

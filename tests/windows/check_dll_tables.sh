@@ -2,10 +2,11 @@
 # Compares the module's PE tables with what the host and the loader rely on:
 # a PE32 image for i386, exactly two exports by name, exactly the imports the
 # module needs (nothing from a C runtime), and DllMain as its entry point.
-# usage: check_dll_tables.sh MODULE.dll TOOL_PREFIX   (e.g. i686-w64-mingw32-)
+# usage: check_dll_tables.sh MODULE.dll OBJDUMP NM   (the cross binutils)
 set -u
 dll=$1
-tools=$2
+objdump=$2
+nm=$3
 failed=0
 
 same() {  # what expected actual
@@ -19,9 +20,9 @@ same() {  # what expected actual
     fi
 }
 
-headers=$("${tools}objdump" -p "$dll") || exit 1
+headers=$("$objdump" -p "$dll") || exit 1
 
-same "file format" "pei-i386" "$("${tools}objdump" -f "$dll" | sed -n 's/.*file format //p')"
+same "file format" "pei-i386" "$("$objdump" -f "$dll" | sed -n 's/.*file format //p')"
 same "optional header magic (PE32)" "010b" "$(awk '$1 == "Magic" { print $2 }' <<<"$headers")"
 
 same "exports" "AboutDlgProc
@@ -52,6 +53,6 @@ entry=$(awk '$1 == "AddressOfEntryPoint" { print $2 }' <<<"$headers")
 base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$headers")
 entryAddress=$(printf '%08x' $((0x$base + 0x$entry)))
 same "entry point symbol" "_DllMain@12" \
-    "$("${tools}nm" "$dll" | awk -v at="$entryAddress" 'tolower($1) == at && $2 == "T" { print $3 }')"
+    "$("$nm" "$dll" | awk -v at="$entryAddress" 'tolower($1) == at && $2 == "T" { print $3 }')"
 
 exit $failed

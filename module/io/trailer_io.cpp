@@ -1,5 +1,6 @@
-#include "strip_trailer.h"
+#include "trailer_io.h"
 
+#include "../format/byte_helpers.h"
 #include "../shell/host_services.h"
 #include "../shell/result_codes.h"
 
@@ -37,20 +38,6 @@ void writeBytes(ModuleState* state, const void* source, uint16_t count) {
     if (!kernelWrite(state, source, count)) state->result = ErrShortWrite;
 }
 
-void fillBytes(void* destination, int32_t count, uint8_t value) {
-    if (count <= 0) return;
-    uint8_t* at = static_cast<uint8_t*>(destination);
-    uint8_t* const end = at + count;
-    // Bytes up to a four-byte boundary, then whole words, then the rest.
-    while (at < end && (reinterpret_cast<uintptr_t>(at) & 3) != 0) *at++ = value;
-    const uint32_t word = value * 0x01010101u;
-    while (end - at >= 4) {
-        *reinterpret_cast<uint32_t*>(at) = word;
-        at += 4;
-    }
-    while (at < end) *at++ = value;
-}
-
 namespace {
 // After each trailer field: a short read reaches the host as ErrCannotRead.
 bool fieldFailed(ModuleState* state) {
@@ -60,7 +47,7 @@ bool fieldFailed(ModuleState* state) {
 }
 }  // namespace
 
-void readTrailer(ModuleState* state) {
+void readTrailer(ModuleState* state, StripLayout* layout) {
     state->result = fileSetPos(state, SeekFromEnd, -TrailerRecordBytes);
     if (state->result != 0) {
         state->result = ErrCannotRead;
@@ -68,7 +55,6 @@ void readTrailer(ModuleState* state) {
     }
     // Each value goes into the record as soon as it is read, so that a short
     // field leaves the fields before it as read and the ones after untouched.
-    StripLayout* layout = layoutOf(state);
     layout->magic = static_cast<uint32_t>(readBE32(state));
     if (fieldFailed(state)) return;
     layout->frameCount = readBE32(state);
@@ -96,19 +82,12 @@ void readTrailer(ModuleState* state) {
     deriveGrid(layout);
 }
 
-void writeTrailerBlock(ModuleState* state) {
-    HostParams* params = state->params;
-    if (params->documentInfo == nullptr || *params->documentInfo == nullptr || params->pixelData == nullptr ||
-        layoutOf(state)->frameWidth < 1) {
-        // No record to write, no room for the zero run, or a width whose block
-        // (frameWidth x 64 bytes) could not hold the record.
-        state->result = ErrBadParameters;
-        return;
-    }
-    const StripLayout* layout = layoutOf(state);
-    const int32_t zeroRun = layout->frameWidth * TrailerBlockBytesPerColumn - TrailerRecordBytes;
-    fillBytes(params->pixelData, zeroRun, 0);
-    state->result = fileWrite(state, zeroRun, params->pixelData);
+void writeTrailerBlock(ModuleState* state, const StripLayout* layout, int32_t zeroRunBytes) {
+    void* const buffer = state->params->pixelData;
+    fillBytes(buffer, zeroRunBytes, 0);
+    int32_t moved = 0;
+    state->result = fileWrite(state, zeroRunBytes, buffer, &moved);
+    if (state->result == 0 && moved != zeroRunBytes) state->result = ErrShortWrite;
     if (state->result != 0) return;
 
     writeBE32(state, static_cast<int32_t>(layout->magic));

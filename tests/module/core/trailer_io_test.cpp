@@ -1,6 +1,7 @@
-// The trailer, routine by routine: the big-endian field I/O, fillBytes, readTrailer
-// and writeTrailerBlock. Native builds only (see format_bench.h); under wine the
-// same trailer paths are covered through whole opens (import_*.cpp).
+// The trailer's file I/O, routine by routine: the big-endian field I/O,
+// readTrailer and writeTrailerBlock, on a hand-made host block and state.
+// Native builds only: the kernel's own _lread and _lwrite take no faults under
+// wine, where the same paths are covered through whole opens and saves.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -8,12 +9,56 @@
 #include <cstring>
 #include <vector>
 
-#include "format/strip_trailer.h"
-#include "format_bench.h"
+#include "hostkit_test_hooks.h"
+#include "io/trailer_io.h"
 #include "shell/result_codes.h"
 #include "strip_builder.h"
 
 namespace {
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+
+struct FormatBench {
+    HostParams params{};
+    ModuleState state{};
+    StripLayout record{};
+    void* master = &record;
+    int fd = -1;
+
+    FormatBench() {
+        state.params = &params;
+        params.documentInfo = &master;
+        disarm();
+    }
+    ~FormatBench() {
+        if (fd >= 0) ::close(fd);
+        disarm();
+    }
+    static void disarm() {
+        HostkitSetFault(HostkitCallSupport, 0, HostkitFaultNone, 0);
+        HostkitSetFault(HostkitCallKernel, 0, HostkitFaultNone, 0);
+    }
+    void openRead(const std::string& path) { use(::open(path.c_str(), O_RDONLY)); }
+    void openWrite(const std::string& path) { use(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644)); }
+    long position() const { return static_cast<long>(::lseek(fd, 0, SEEK_CUR)); }
+    // Fills the record with a pattern, so that untouched fields can be told.
+    void scribble(uint8_t value = 0x5A) {
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (size_t i = 0; i < sizeof record; ++i) bytes[i] = value;
+    }
+
+private:
+    void use(int newFd) {
+        if (fd >= 0) ::close(fd);
+        fd = newFd;
+        params.fileHandle = fd;
+    }
+};
+
 
 std::vector<uint8_t> recordBytes(const StripLayout& r) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
@@ -32,19 +77,7 @@ std::vector<uint8_t> asRead(const strip::Trailer& t) {
     return vec(r);
 }
 
-TEST(FormatFieldIO, BigEndianHelpers) {
-    uint8_t b[4] = {0x54, 0x71, 0x70, 0x6B};
-    EXPECT_EQ(loadBE(b, 4), 0x5471706Bu);
-    EXPECT_EQ(loadBE(b, 2), 0x5471u);
-    uint8_t out[4] = {};
-    storeBE(out, 4, 0x0102A0FFu);
-    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x01, 0x02, 0xA0, 0xFF}));
-    storeBE(out, 2, 0xBEEF);
-    EXPECT_EQ(out[0], 0xBE);
-    EXPECT_EQ(out[1], 0xEF);
-}
-
-TEST(FormatFieldIO, ReadersReturnBigEndianValuesAndZeroAfterAShortRead) {
+TEST(TrailerFieldIO, ReadersReturnBigEndianValuesAndZeroAfterAShortRead) {
     strip::TempFiles tmp;
     const std::string path = tmp.path("fields.bin");
     strip::writeBytes(path, {0x80, 0x01, 0xFF, 0xFE, 0xFD, 0xFC, 0x00, 0x2A, 'a', 'b', 'c', 0x7F});
@@ -68,7 +101,7 @@ TEST(FormatFieldIO, ReadersReturnBigEndianValuesAndZeroAfterAShortRead) {
     EXPECT_EQ(b.state.result, ErrShortRead);
 }
 
-TEST(FormatFieldIO, KernelErrorValueIsAShortTransfer) {
+TEST(TrailerFieldIO, KernelErrorValueIsAShortTransfer) {
     strip::TempFiles tmp;
     const std::string path = tmp.path("fields.bin");
     strip::writeBytes(path, std::vector<uint8_t>(16, 1));
@@ -96,7 +129,7 @@ TEST(FormatFieldIO, KernelErrorValueIsAShortTransfer) {
     }
 }
 
-TEST(FormatFieldIO, WritersWriteBigEndian) {
+TEST(TrailerFieldIO, WritersWriteBigEndian) {
     strip::TempFiles tmp;
     const std::string path = tmp.path("out.bin");
     FormatBench b;
@@ -108,18 +141,6 @@ TEST(FormatFieldIO, WritersWriteBigEndian) {
     ::close(b.fd);
     b.fd = -1;
     EXPECT_EQ(strip::readFile(path), (std::vector<uint8_t>{0xFF, 0xFE, 1, 2, 3, 4, 'x', 'y', 'z'}));
-}
-
-TEST(FormatFillBytes, SetsExactlyTheRunAtAnyAlignment) {
-    for (int32_t offset = 0; offset < 4; ++offset)
-        for (int32_t count : {-5, 0, 1, 2, 3, 4, 5, 7, 8, 9, 31, 64, 67}) {
-            std::vector<uint8_t> buf(96, 0x11);
-            fillBytes(buf.data() + 8 + offset, count, 0xBF);
-            for (int32_t i = 0; i < 96; ++i) {
-                const bool inside = i >= 8 + offset && i < 8 + offset + count;
-                ASSERT_EQ(buf[i], inside ? 0xBF : 0x11) << "offset " << offset << " count " << count << " at " << i;
-            }
-        }
 }
 
 // ---------------------------------------------------------------- readTrailer
@@ -135,19 +156,19 @@ struct TrailerFile {
     }
 };
 
-TEST(FormatReadTrailer, ThirtySixByteFileFillsTheRecordAndDerivesTheGrid) {
+TEST(ReadTrailer, ThirtySixByteFileFillsTheRecordAndDerivesTheGrid) {
     strip::Trailer t = strip::trailer(300, 320, 240);
     TrailerFile f(t);
     FormatBench b;
     b.scribble();
     b.openRead(f.path);
-    readTrailer(&b.state);
+    readTrailer(&b.state, &b.record);
     EXPECT_EQ(b.state.result, 0);
     EXPECT_EQ(recordBytes(b.record), vec(strip::layoutRecord(t, 100, 3)));
     EXPECT_EQ(b.position(), 0) << "the file is left at its start";
 }
 
-TEST(FormatReadTrailer, GridFieldsOfTheFileHaveNoEffect) {
+TEST(ReadTrailer, GridFieldsOfTheFileHaveNoEffect) {
     for (int16_t junk : {int16_t(0), int16_t(-1), int16_t(10), int16_t(0x7FFF)}) {
         strip::Trailer t = strip::trailer(126, 32, 240, 0);
         t.columnGap = junk;
@@ -156,13 +177,13 @@ TEST(FormatReadTrailer, GridFieldsOfTheFileHaveNoEffect) {
         TrailerFile f(t);
         FormatBench b;
         b.openRead(f.path);
-        readTrailer(&b.state);
+        readTrailer(&b.state, &b.record);
         EXPECT_EQ(b.state.result, 0);
         EXPECT_EQ(recordBytes(b.record), vec(strip::layoutRecord(t, 63, 2))) << junk;
     }
 }
 
-TEST(FormatReadTrailer, FilesShorterThanTheRecordCannotBeRead) {
+TEST(ReadTrailer, FilesShorterThanTheRecordCannotBeRead) {
     for (size_t length : {0u, 1u, 20u, 35u}) {
         strip::TempFiles tmp;
         const std::string path = tmp.path("short.rpk");
@@ -171,20 +192,20 @@ TEST(FormatReadTrailer, FilesShorterThanTheRecordCannotBeRead) {
         FormatBench b;
         b.scribble();
         b.openRead(path);
-        readTrailer(&b.state);
+        readTrailer(&b.state, &b.record);
         EXPECT_EQ(b.state.result, ErrCannotRead) << length;
         EXPECT_EQ(recordBytes(b.record), std::vector<uint8_t>(36, 0x5A)) << "the failed seek touches nothing";
     }
 }
 
-TEST(FormatReadTrailer, WrongMagicFailsAfterAllThirtySixBytesWereRead) {
+TEST(ReadTrailer, WrongMagicFailsAfterAllThirtySixBytesWereRead) {
     for (uint32_t magic : {0x6B707154u /* "kpqT" */, 0x5471706Au, 0u, 0x54717060u}) {
         strip::Trailer t = strip::trailer(3, 2, 2);
         t.magic = magic;
         TrailerFile f(t);
         FormatBench b;
         b.openRead(f.path);
-        readTrailer(&b.state);
+        readTrailer(&b.state, &b.record);
         EXPECT_EQ(b.state.result, ErrCannotRead);
         // All 36 bytes as read, the file's grid fields included: nothing was derived.
         EXPECT_EQ(recordBytes(b.record), asRead(t));
@@ -193,7 +214,7 @@ TEST(FormatReadTrailer, WrongMagicFailsAfterAllThirtySixBytesWereRead) {
 
 // Field k of the record is the kernel call k + 1: magic, frameCount, formatWord,
 // seven 16-bit values, the tail bytes.
-TEST(FormatReadTrailer, ShortFieldLeavesEarlierFieldsTheFailingOneZeroAndLaterOnesUntouched) {
+TEST(ReadTrailer, ShortFieldLeavesEarlierFieldsTheFailingOneZeroAndLaterOnesUntouched) {
     static const int fieldOffset[12] = {0, 4, 8, 12, 14, 16, 18, 20, 22, 24, 26, 36};
     strip::Trailer t = strip::trailer(0x01020304, 0x0506, 0x0708, 0x090A);
     TrailerFile f(t);
@@ -204,32 +225,33 @@ TEST(FormatReadTrailer, ShortFieldLeavesEarlierFieldsTheFailingOneZeroAndLaterOn
             b.scribble();
             b.openRead(f.path);
             HostkitSetFault(HostkitCallKernel, field + 1, kind, 0);
-            readTrailer(&b.state);
+            readTrailer(&b.state, &b.record);
             EXPECT_EQ(b.state.result, ErrCannotRead) << "never ErrShortRead; field " << field;
             const auto got = recordBytes(b.record);
             for (int i = 0; i < fieldOffset[field]; ++i) ASSERT_EQ(got[i], good[i]) << field << " @" << i;
-            if (field < 10)  // a 16- or 32-bit field reads as 0; the tail bytes hold what the short read left
+            if (field < 10) {  // a 16- or 32-bit field reads as 0; the tail bytes hold what the short read left
                 for (int i = fieldOffset[field]; i < fieldOffset[field + 1]; ++i) ASSERT_EQ(got[i], 0) << field;
+            }
             for (int i = fieldOffset[field + 1]; i < 36; ++i) ASSERT_EQ(got[i], 0x5A) << field << " @" << i;
         }
 }
 
-TEST(FormatReadTrailer, FailedSeekToTheEndIsCannotRead) {
+TEST(ReadTrailer, FailedSeekToTheEndIsCannotRead) {
     TrailerFile f(strip::trailer(1, 1, 1));
     FormatBench b;
     b.openRead(f.path);
     HostkitSetFault(HostkitCallSupport, 1, HostkitFaultFail, -36);
-    readTrailer(&b.state);
+    readTrailer(&b.state, &b.record);
     EXPECT_EQ(b.state.result, ErrCannotRead);
 }
 
-TEST(FormatReadTrailer, FailedSeekBackToTheStartKeepsTheLibrarysCodeAndDerivesNothing) {
+TEST(ReadTrailer, FailedSeekBackToTheStartKeepsTheLibrarysCodeAndDerivesNothing) {
     strip::Trailer t = strip::trailer(300, 320, 240);
     TrailerFile f(t);
     FormatBench b;
     b.openRead(f.path);
     HostkitSetFault(HostkitCallSupport, 2, HostkitFaultFail, -1234);
-    readTrailer(&b.state);
+    readTrailer(&b.state, &b.record);
     EXPECT_EQ(b.state.result, -1234);
     EXPECT_EQ(b.record.columnGap, t.columnGap);
     EXPECT_EQ(b.record.gridRows, t.gridRows);
@@ -237,7 +259,7 @@ TEST(FormatReadTrailer, FailedSeekBackToTheStartKeepsTheLibrarysCodeAndDerivesNo
     EXPECT_EQ(b.record.frameCount, 300);
 }
 
-TEST(FormatReadTrailer, ReadsTheLastThirtySixBytesOfALongFile) {
+TEST(ReadTrailer, ReadsTheLastThirtySixBytesOfALongFile) {
     strip::Trailer t = strip::trailer(5, 3, 2, 1);
     strip::TempFiles tmp;
     const std::string path = tmp.path("long.rpk");
@@ -247,7 +269,7 @@ TEST(FormatReadTrailer, ReadsTheLastThirtySixBytesOfALongFile) {
     strip::writeStrip(path, recipe);
     FormatBench b;
     b.openRead(path);
-    readTrailer(&b.state);
+    readTrailer(&b.state, &b.record);
     EXPECT_EQ(b.state.result, 0);
     EXPECT_EQ(recordBytes(b.record), vec(strip::layoutRecord(t, 5, 1)));
 }
@@ -258,7 +280,8 @@ struct WriteBench : FormatBench {
     strip::TempFiles tmp;
     std::string path = tmp.path("w.rpk");
     std::vector<uint8_t> band;
-    explicit WriteBench(const strip::Trailer& t, int16_t rows, int16_t cols) {
+    int32_t zeroRun;
+    explicit WriteBench(const strip::Trailer& t, int16_t rows, int16_t cols) : zeroRun(t.frameWidth * 64 - 36) {
         auto r = strip::layoutRecord(t, rows, cols);
         std::memcpy(&record, r.data(), 36);
         band.assign(static_cast<size_t>(t.frameWidth > 0 ? t.frameWidth : 1) * 64, 0x77);
@@ -283,13 +306,13 @@ std::vector<uint8_t> expectedBlock(const strip::Trailer& t, int16_t rows, int16_
     return block;
 }
 
-TEST(FormatWriteTrailerBlock, BlockIsAZeroRunThenTheRecord) {
+TEST(WriteTrailerBlock, BlockIsAZeroRunThenTheRecord) {
     struct Case { int32_t frames; int16_t width, height, lead, rows, cols; size_t bytes; };
     for (const Case& c : {Case{300, 320, 240, 0, 100, 3, 20480}, Case{1, 1, 1, 0, 1, 1, 64},
                           Case{751, 4, 40, 0, 376, 2, 256}, Case{500, 160, 120, 8, 167, 3, 10240}}) {
         strip::Trailer t = strip::trailer(c.frames, c.width, c.height, c.lead);
         WriteBench b(t, c.rows, c.cols);
-        writeTrailerBlock(&b.state);
+        writeTrailerBlock(&b.state, &b.record, b.zeroRun);
         EXPECT_EQ(b.state.result, 0);
         const auto file = b.written();
         ASSERT_EQ(file.size(), c.bytes);
@@ -297,25 +320,25 @@ TEST(FormatWriteTrailerBlock, BlockIsAZeroRunThenTheRecord) {
     }
 }
 
-TEST(FormatWriteTrailerBlock, ExampleOffsetsTwentyToTwentyFive) {
+TEST(WriteTrailerBlock, ExampleOffsetsTwentyToTwentyFive) {
     WriteBench b(strip::trailer(300, 320, 240), 100, 3);
-    writeTrailerBlock(&b.state);
+    writeTrailerBlock(&b.state, &b.record, b.zeroRun);
     const auto file = b.written();
     const std::vector<uint8_t> grid(file.end() - 16, file.end() - 10);
     EXPECT_EQ(grid, (std::vector<uint8_t>{0x00, 0x0A, 0x00, 0x64, 0x00, 0x03}));
     EXPECT_EQ(std::vector<uint8_t>(file.end() - 32, file.end() - 28), (std::vector<uint8_t>{0, 0, 1, 0x2C}));
 }
 
-TEST(FormatWriteTrailerBlock, FailedZeroRunStopsBeforeTheFirstField) {
+TEST(WriteTrailerBlock, FailedZeroRunStopsBeforeTheFirstField) {
     WriteBench b(strip::trailer(2, 8, 8), 2, 1);
     HostkitSetFault(HostkitCallSupport, 1, HostkitFaultFail, -4321);
-    writeTrailerBlock(&b.state);
+    writeTrailerBlock(&b.state, &b.record, b.zeroRun);
     EXPECT_EQ(b.state.result, -4321);
     EXPECT_EQ(HostkitCallCount(HostkitCallKernel), 0);
     EXPECT_TRUE(b.written().empty());
 }
 
-TEST(FormatWriteTrailerBlock, ShortFieldStopsTheRecordThere) {
+TEST(WriteTrailerBlock, ShortFieldStopsTheRecordThere) {
     static const size_t fieldEnd[11] = {4, 8, 12, 14, 16, 18, 20, 22, 24, 26, 36};
     strip::Trailer t = strip::trailer(9, 5, 6, 1);
     const auto full = expectedBlock(t, 9, 1);
@@ -323,7 +346,7 @@ TEST(FormatWriteTrailerBlock, ShortFieldStopsTheRecordThere) {
     for (int field = 0; field < 11; ++field) {
         WriteBench b(t, 9, 1);
         HostkitSetFault(HostkitCallKernel, field + 1, HostkitFaultFail, 0);
-        writeTrailerBlock(&b.state);
+        writeTrailerBlock(&b.state, &b.record, b.zeroRun);
         EXPECT_EQ(b.state.result, ErrShortWrite) << field;
         EXPECT_EQ(HostkitCallCount(HostkitCallKernel), field + 1) << "no field after the failing one";
         const auto file = b.written();
@@ -332,38 +355,15 @@ TEST(FormatWriteTrailerBlock, ShortFieldStopsTheRecordThere) {
     }
 }
 
-TEST(FormatWriteTrailerBlock, RefusesWithoutRecordBufferOrWidth) {
-    {
-        WriteBench b(strip::trailer(1, 0, 4), 1, 1);
-        writeTrailerBlock(&b.state);
-        EXPECT_EQ(b.state.result, ErrBadParameters);
-        EXPECT_TRUE(b.written().empty());
-    }
-    {
-        WriteBench b(strip::trailer(1, 4, 4), 1, 1);
-        b.params.pixelData = nullptr;
-        writeTrailerBlock(&b.state);
-        EXPECT_EQ(b.state.result, ErrBadParameters);
-        EXPECT_TRUE(b.written().empty());
-    }
-    {
-        WriteBench b(strip::trailer(1, 4, 4), 1, 1);
-        b.params.documentInfo = nullptr;
-        writeTrailerBlock(&b.state);
-        EXPECT_EQ(b.state.result, ErrBadParameters);
-        EXPECT_TRUE(b.written().empty());
-    }
-}
-
-TEST(FormatWriteTrailerBlock, WhatIsWrittenReadsBackUnchanged) {
+TEST(WriteTrailerBlock, WhatIsWrittenReadsBackUnchanged) {
     strip::Trailer t = strip::trailer(1001, 320, 240);
     WriteBench w(t, 112, 9);
-    writeTrailerBlock(&w.state);
+    writeTrailerBlock(&w.state, &w.record, w.zeroRun);
     ASSERT_EQ(w.state.result, 0);
     w.written();
     FormatBench r;
     r.openRead(w.path);
-    readTrailer(&r.state);
+    readTrailer(&r.state, &r.record);
     EXPECT_EQ(r.state.result, 0);
     EXPECT_EQ(recordBytes(r.record), vec(strip::layoutRecord(t, 112, 9)));
 }

@@ -1,0 +1,106 @@
+// Every size and offset of a strip, computed once in checked arithmetic from
+// the record the host holds, before anything is allocated, read or written.
+// The read sequence, the read machine, the save check, the size estimate and
+// the write machine take their geometry from here and nowhere else.
+//
+// LIMITS of the strip itself (both plans); a strip beyond any of them is
+// refused, at open with ErrCannotRead, at save with ErrBadParameters:
+//
+//   frameCount >= 1          0 frames would describe an image of 0 rows, and the
+//                            read machine would never complete it.
+//   frameWidth >= 1          a frame needs a column; the trailer block of a save
+//                            (frameWidth x 64 bytes) must hold the 36-byte record.
+//   frameHeight >= 0,        negative rows mean nothing, even when the sum is
+//   leadingRows >= 0         positive.
+//   1 <= cell height <= 30000  an opened grid puts at most 30000 / cell height
+//                            frames in a grid column; 0 divides by zero and above
+//                            30000 no frame fits at all. A save keeps the limit,
+//                            so that what it writes opens again.
+//   cellBytes <= INT32_MAX   byte counts are signed 32-bit values.
+//   frameCount x cellBytes <= INT32_MAX  every cell must lie within the signed
+//                            32-bit file offsets that SetFPos takes.
+//
+// LIMITS of the grid: gridColumns and gridRows >= 1, gridRows x gridColumns >=
+// frameCount, columnGap >= 0, and imageCols and imageRows <= 32767, the host's
+// signed 16-bit image sizes. An opened grid is the derived one (deriveGrid),
+// whose imageRows never exceeds 30000; a saved grid is whatever the record holds.
+//
+// A save needs more (writable): at most 32767 frames, since the frame index is
+// 16-bit, and a whole file, trailer block included, of a signed 32-bit length.
+//
+// A frameWidth below 10 in a grid of more than one column opens too: the read
+// buffer is then made large enough for the 10-column gap piece as well.
+#pragma once
+
+#include "area_rect.h"
+#include "strip_layout.h"
+
+enum : int32_t {
+    // The band buffer never holds fewer rows: the trailer block's zero run is
+    // built in it, and that block is as long as 16 rows of the strip.
+    BandFloorRows = 16,
+    MaxWriteFrames = 32767,
+    GapRowBytes = GridColumnGap * 4,  // a row of the gap piece an open delivers
+};
+
+// The image the grid is described as: RGB, four planes of 8 bits.
+enum : int16_t { GridColorMode = 3, GridBitDepth = 8, GridPlaneCount = 4 };
+
+struct StripPlan {
+    int32_t frameCount;
+    int32_t frameWidth;
+    int32_t cellHeight;       // frameHeight + leadingRows
+    int32_t rowBytes;         // frameWidth x 4: a row of a cell, in the file and in a buffer
+    int32_t cellBytes;        // cellHeight x rowBytes: one read, and the distance between cells
+    int32_t columnGap;
+    int32_t columnPitch;      // frameWidth + columnGap
+    int32_t gridRows;
+    int32_t gridColumns;
+    int32_t cellCount;        // gridRows x gridColumns, blank cells included
+    int32_t imageCols;
+    int32_t imageRows;
+    int32_t gapBytes;         // the gap piece of an open: cellHeight x GapRowBytes
+    int32_t readBufferBytes;  // cellBytes, or the gap piece when the grid has gaps and it is larger
+    int32_t firstBandRows;    // the band height a save asks for first: the cell height, at least 16
+    int32_t zeroRunBytes;     // frameWidth x 64 - 36
+    int32_t sizeEstimate;     // imageRows x imageCols x 4, INT32_MAX when larger: a bound
+    int32_t fileBytes;        // frameCount x cellBytes + frameWidth x 64, when writable
+    bool writable;            // at most 32767 frames and a file within signed 32 bits
+};
+
+// The plan of a record an open leaves: true when the strip keeps every limit
+// with the grid that deriveGrid gives, and the record holds that grid.
+bool planOpenedRecord(const StripLayout* layout, StripPlan* plan);
+
+// The plan of a save by the grid the record holds (columnGap, gridRows and
+// gridColumns as stored): true when the strip and that grid keep every limit.
+// Whether the save can be written at all is plan->writable.
+bool planStoredGrid(const StripLayout* layout, StripPlan* plan);
+
+// The area of cell index (0 to cellCount - 1) in grid row index / gridColumns
+// and grid column index mod gridColumns. For index cellCount, the cell below
+// the grid where the read machine rests after the last cell, the bottom may wrap
+// in 16 bits.
+AreaRect cellAreaOf(const StripPlan* plan, int32_t index);
+
+// The 10 gap columns directly left of cell index, over its rows.
+AreaRect gapAreaBefore(const StripPlan* plan, int32_t index);
+
+// The band of frame's cell that starts rowsDone rows below its top: bandRows
+// rows, or fewer at the bottom of the cell.
+AreaRect bandAreaOf(const StripPlan* plan, int32_t frame, int32_t rowsDone, int32_t bandRows);
+
+// Where in the file those rows of frame's cell lie.
+int32_t cellRowOffset(const StripPlan* plan, int32_t frame, int32_t rowsDone);
+
+// Bytes of rows rows of a cell; rows from 0 to firstBandRows, which the plan
+// checked fit.
+inline int32_t bandBytes(const StripPlan* plan, int32_t rows) { return rows * plan->rowBytes; }
+
+// The band height a save asks for after a refusal of rows: half, down to the floor.
+inline int32_t nextBandRows(int32_t rows) { return rows / 2 < BandFloorRows ? BandFloorRows : rows / 2; }
+
+// True when the host's image is still the one the plan describes: mode, depth,
+// planes and size.
+bool checkGeometry(const StripPlan* plan, int16_t colorMode, int16_t bitDepth, int16_t planeCount,
+                   int16_t imageCols, int16_t imageRows);

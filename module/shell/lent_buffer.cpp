@@ -1,0 +1,23 @@
+#include "lent_buffer.h"
+
+#include "host_services.h"
+#include "result_codes.h"
+
+void requestLentBuffer(ModuleState* state, int32_t size) {
+    releaseLentBuffer(state);
+    state->result = hostAllocateBuffer(state, size);
+}
+
+void lockLentBuffer(ModuleState* state) {
+    if (state->bufferId != 0)
+        state->params->pixelData = hostLockBuffer(state);
+    else if (state->result == 0)
+        state->result = ErrNoMemory;
+}
+
+void releaseLentBuffer(ModuleState* state) {
+    state->params->pixelData = nullptr;
+    if (state->bufferId == 0) return;
+    hostFreeBuffer(state);
+    state->bufferId = 0;
+}
