@@ -14,6 +14,7 @@ enum HostkitFaultKind : int32_t {
     HostkitFaultNone = 0,
     HostkitFaultFail = 1,   // the call returns an error code and moves nothing
     HostkitFaultShort = 2,  // the call moves half of what was asked and reports the error code
+    HostkitFaultQuietlyShort = 3,  // FSRead/FSWrite move half and report success, the count telling
 };
 
 enum HostkitCallKind : int32_t {

@@ -48,13 +48,15 @@ int16_t supportTransfer(int32_t fileHandle, int32_t* count, void* buffer, bool w
     CallFault fault = nextCallFault(HostkitCallSupport);
     if (fault.kind == HostkitFaultFail) { *count = 0; return fault.code; }
     // A short transfer moves half, at least one byte fewer than asked.
-    int32_t wanted = fault.kind == HostkitFaultShort ? (*count > 0 ? *count / 2 : 0) : *count;
+    const bool halved = fault.kind == HostkitFaultShort || fault.kind == HostkitFaultQuietlyShort;
+    int32_t wanted = halved ? (*count > 0 ? *count / 2 : 0) : *count;
     if (wanted < 0) { *count = 0; return HostkitIoError; }
     int32_t moved = 0;
     const bool ok = move(fileHandle, buffer, wanted, writing, &moved);
     const bool complete = ok && moved == *count;
     *count = moved;
     if (fault.kind == HostkitFaultShort) return fault.code;
+    if (fault.kind == HostkitFaultQuietlyShort) return 0;
     if (!ok) return HostkitIoError;
     return complete ? 0 : writing ? HostkitIoError : HostkitEndOfFile;
 }

@@ -5,8 +5,6 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 "$ROOT/scripts/install-deps.sh"
-# Test discovery runs the cross-built programs under wine at build time.
-source "$ROOT/scripts/wine-env.sh"
 presets=("$@")
 [ ${#presets[@]} -eq 0 ] && presets=(mingw)
 for preset in "${presets[@]}"; do

@@ -13,7 +13,7 @@ source "$ROOT/scripts/wine-env.sh"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
-  ctest --preset mingw -j "$(nproc)"; rc=$?
+  ctest --preset mingw -j "${JOBS:-$(nproc)}"; rc=$?
   wineserver -k </dev/null >/dev/null 2>&1
   exit $rc'
-ctest --preset native -j "$(nproc)"
+ctest --preset native -j "${JOBS:-$(nproc)}"

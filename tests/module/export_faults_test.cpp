@@ -138,6 +138,7 @@ struct Retry {
     int band;          // the FSWrite that fails: band n of the six
     int32_t kind;      // HostkitFaultKind
     int32_t faulted;   // consecutive support calls faulted: 2 takes the seek back too
+    int16_t result;    // of the failing call
     bool retryWorks;
 };
 
@@ -156,7 +157,7 @@ TEST_P(WriteRetry, WritesTheBandAtItsOwnOffsetOrRefuses) {
         ASSERT_EQ(s.call(host::SelWriteContinue), 0);
     }
     ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
-    ASSERT_EQ(s.call(host::SelWriteContinue), -51);
+    ASSERT_EQ(s.call(host::SelWriteContinue), c.result);
     ASSERT_NE(s.h.params().pixelData, nullptr) << "the band is still named";
     if (c.retryWorks) {
         EXPECT_EQ(s.continueSave(&doc), 0);
@@ -172,12 +173,14 @@ TEST_P(WriteRetry, WritesTheBandAtItsOwnOffsetOrRefuses) {
 }
 
 const Retry retries[] = {
-    {"ShortFirstBand", 1, HostkitFaultShort, 1, true},
-    {"ShortMiddleBand", 2, HostkitFaultShort, 1, true},
-    {"ShortLastBandOfACell", 3, HostkitFaultShort, 1, true},
-    {"ShortLastBand", 6, HostkitFaultShort, 1, true},
-    {"FailedBandNothingMoved", 4, HostkitFaultFail, 1, true},
-    {"ShortBandAndTheSeekBackFails", 2, HostkitFaultShort, 2, false},
+    {"ShortFirstBand", 1, HostkitFaultShort, 1, -51, true},
+    {"ShortMiddleBand", 2, HostkitFaultShort, 1, -51, true},
+    {"ShortLastBandOfACell", 3, HostkitFaultShort, 1, -51, true},
+    {"ShortLastBand", 6, HostkitFaultShort, 1, -51, true},
+    {"FailedBandNothingMoved", 4, HostkitFaultFail, 1, -51, true},
+    // A library that reports success for fewer bytes than asked: its count tells.
+    {"QuietlyShortBand", 2, HostkitFaultQuietlyShort, 1, ErrShortWrite, true},
+    {"ShortBandAndTheSeekBackFails", 2, HostkitFaultShort, 2, -51, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bands, WriteRetry, ::testing::ValuesIn(retries), strip::CaseName());

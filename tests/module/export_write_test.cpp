@@ -8,6 +8,7 @@
 
 #include "export_save.h"
 #include "strip_cases.h"
+#include "window_watcher.h"
 #include "shell/result_codes.h"
 
 namespace {
@@ -222,6 +223,7 @@ const WriteDisorder writeDisorders[] = {
      [](Session& s, const host::Document& doc) {
          host::Document changed = doc;
          changed.cols += 1;
+         host::WindowWatcher watcher;  // closes the module's message
          EXPECT_EQ(s.startSave(changed), ResultGeometryChanged);
          s.h.params().pixelData = junk;
      }, false},
@@ -270,6 +272,12 @@ const WriteDisorder writeDisorders[] = {
     {"CellHeightChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[7] = 30; }, true},
     {"RowsLeftChanged", [](Session& s, const host::Document&) { s.h.state()->rowsLeft += 16; }, true},
+    {"NoRowsLeftAndAnEmptyBand",
+     [](Session& s, const host::Document&) {
+         s.h.state()->rowsLeft = 0;
+         s.h.params().area = steps::rect(40, 0, 40, 4);
+     },
+     true},
     {"FrameWidthChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[6] = 8; }, true},
     {"BandRowsChanged", [](Session& s, const host::Document&) { s.h.state()->bandRows = 20; }, true},

@@ -1,7 +1,10 @@
 // The commands against the real module, in-process: what lands on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "command_error.h"
@@ -129,6 +132,43 @@ TEST_F(Commands, AnEditedPixelLandsInItsFrame) {
     size_t offset = size_t(strip::cellBytes(t)) * 4 + (size_t(7) * t.frameWidth + 3) * 4;
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i], i >= offset && i < offset + 4 ? uint8_t(before[i] ^ 0xFF) : before[i]) << "offset " << i;
+}
+
+// A sidecar edited to another grid, with an image laid out by it: the save
+// writes the same cells and records that grid at offsets 20 to 25; opening
+// that file lays it out by the derived grid again, and saving gives the
+// original back.
+TEST_F(Commands, AnEditedGridIsSavedAndOpensByTheDerivedOneAgain) {
+    const strip::Trailer& t = Strips[1];  // derived: 2 x 2, one blank cell
+    const int16_t rows = 1, columns = 3, width = 3 * t.frameWidth + 2 * 10, height = int16_t(strip::cellHeight(t));
+    std::string original = files.path("original.rpk"), edited = files.path("edited.rpk"), back = files.path("back.rpk");
+    strip::writeStrip(original, t);
+    std::string png = open(original);
+
+    const std::string sidecar = reelhost::defaultSidecarPath(png);
+    reelhost::DocumentData data = *reelhost::loadSidecar(sidecar);
+    std::memcpy(&data.documentInfo[22], &rows, 2);
+    std::memcpy(&data.documentInfo[24], &columns, 2);
+    {
+        std::ofstream file(sidecar);
+        reelhost::writeSidecar(file, data);
+    }
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0x5C);
+    for (int32_t k = 0; k < t.frameCount; ++k) {
+        const std::vector<uint8_t> cell = strip::cellContent(t, k);
+        for (int r = 0; r < height; ++r)
+            std::copy_n(&cell[size_t(r) * t.frameWidth * 4], t.frameWidth * 4,
+                        &pixels[(size_t(r) * width + k * (t.frameWidth + 10)) * 4]);
+    }
+    reelhost::writePng(png, width, height, pixels);
+    save(png, edited);
+
+    std::vector<uint8_t> expected = strip::readFile(original);
+    const uint8_t grid[6] = {0x00, 0x0A, 0x00, 0x01, 0x00, 0x03};
+    std::copy_n(grid, 6, expected.end() - 16);
+    EXPECT_TRUE(strip::readFile(edited) == expected);
+    save(open(edited), back);
+    EXPECT_TRUE(strip::readFile(back) == strip::readFile(original));
 }
 
 TEST_F(Commands, AFailedSaveLeavesTheTargetAsItWas) {

@@ -338,6 +338,14 @@ TEST(WriteTrailerBlock, FailedZeroRunStopsBeforeTheFirstField) {
     EXPECT_TRUE(b.written().empty());
 }
 
+TEST(WriteTrailerBlock, QuietlyShortZeroRunIsAShortWrite) {
+    WriteBench b(strip::trailer(2, 8, 8), 2, 1);
+    HostkitSetFault(HostkitCallSupport, 1, HostkitFaultQuietlyShort, 0);
+    writeTrailerBlock(&b.state, &b.record, b.zeroRun);
+    EXPECT_EQ(b.state.result, ErrShortWrite);
+    EXPECT_EQ(HostkitCallCount(HostkitCallKernel), 0) << "no field after it";
+}
+
 TEST(WriteTrailerBlock, ShortFieldStopsTheRecordThere) {
     static const size_t fieldEnd[11] = {4, 8, 12, 14, 16, 18, 20, 22, 24, 26, 36};
     strip::Trailer t = strip::trailer(9, 5, 6, 1);
