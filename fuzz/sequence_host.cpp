@@ -140,7 +140,8 @@ void SequenceHost::armFaults(const StepFaults& faults) {
     const uint8_t kind = faults.kind & 7;
     const int32_t fileFault = (faults.v & 1) ? HostkitFaultShort : HostkitFaultFail;
     const int16_t fileCode = (faults.v & 2) ? 1 : -36;
-    HostkitSetFault(HostkitCallSupport, kind == 3 ? faults.n : 0, fileFault, fileCode);
+    HostkitSetFault(HostkitCallSupport, kind == 3 ? faults.n : 0, (faults.v & 4) ? HostkitFaultQuietlyShort : fileFault,
+                    fileCode);
     HostkitSetFault(HostkitCallKernel, kind == 4 ? faults.n : 0, fileFault, fileCode);
     setHostFields();
 }

@@ -69,7 +69,9 @@ enum PixelChoice : uint8_t { PixelsNull, PixelsStray, PixelsLastLent, PixelChoic
 //     v x 256 (low byte 0: no cancel) for an odd one; 2 the Nth allocateBuffer
 //     is refused with -108 (v bit 1: with 1), v bit 0 with an id all the same;
 //     3 the Nth FSRead/FSWrite/SetFPos fails (v bit 0 clear) or comes up short
-//     (set), with -36 (v bit 1: with 1); 4 the same for _lread/_lwrite; 5
+//     (set), with -36 (v bit 1: with 1), or (v bit 2) FSRead/FSWrite come up
+//     short and report success, the count telling; 4 the same for
+//     _lread/_lwrite, whose count alone tells (v bit 2 no matter); 5
 //     allocateBuffer grants without an id; 6 the Nth newHandle returns 0,
 //     MemError then says v - 128; 7 every buffer above (N x 256 + v) x 16
 //     bytes is refused
