@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "hostkit_test_hooks.h"
-#include "invariant.h"
 
 extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut);
 
@@ -40,7 +39,6 @@ void store(uint8_t* at, T value) {
 struct SequenceHost::HostHandle {
     std::unique_ptr<GuardedBlock> master;  // one cell: the block's address
     std::unique_ptr<GuardedBlock> block;
-    bool fromNewHandle;
     Handle handle() { return reinterpret_cast<Handle>(master->data()); }
 };
 
@@ -92,9 +90,9 @@ void SequenceHost::setFileHandle(int32_t fileHandle) {
     setHostFields();
 }
 
-Handle SequenceHost::addHandle(size_t size, uint8_t fill, bool fromNewHandle) {
+Handle SequenceHost::addHandle(size_t size, uint8_t fill) {
     handles_.push_back(HostHandle{std::make_unique<GuardedBlock>(sizeof(void*), 0),
-                                  std::make_unique<GuardedBlock>(size, fill), fromNewHandle});
+                                  std::make_unique<GuardedBlock>(size, fill)});
     HostHandle& h = handles_.back();
     store(h.master->data(), static_cast<void*>(h.block->data()));
     return h.handle();
@@ -107,13 +105,13 @@ SequenceHost::HostHandle* SequenceHost::find(Handle handle) {
 }
 
 void SequenceHost::giveRecord(const uint8_t* record36) {
-    Handle handle = addHandle(36, 0, false);
+    Handle handle = addHandle(36, 0);
     std::memcpy(*handle, record36, 36);
     params().documentInfo = handle;
 }
 
 void SequenceHost::giveNullMasterRecord() {
-    Handle handle = addHandle(36, 0, false);
+    Handle handle = addHandle(36, 0);
     *handle = nullptr;
     params().documentInfo = handle;
 }
@@ -269,7 +267,7 @@ Handle SequenceHost::newHandle(int32_t size) {
         HostkitSetMemError(static_cast<int16_t>(f.v - 128));
         return nullptr;
     }
-    Handle handle = h->addHandle(static_cast<size_t>(size), FreshHandleByte, true);
+    Handle handle = h->addHandle(static_cast<size_t>(size), FreshHandleByte);
     h->madeThisCall_.push_back(handle);
     return handle;
 }

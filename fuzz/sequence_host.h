@@ -72,7 +72,7 @@ private:
     static void* lockBuffer(int32_t bufferId, int32_t moveHigh);
     static int32_t freeBuffer(int32_t bufferId);
 
-    Handle addHandle(size_t size, uint8_t fill, bool fromNewHandle);
+    Handle addHandle(size_t size, uint8_t fill);
     HostHandle* find(Handle handle);
     void setHostFields();
 
