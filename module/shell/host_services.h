@@ -1,5 +1,5 @@
-// Thin wrappers of every host service. The format, layout, import and export
-// code reaches the host and the support library only through these.
+// Thin wrappers of every host service. The trailer I/O, import and export code
+// reaches the host and the support library only through these; format/ not at all.
 #pragma once
 
 #include "module_state.h"
