@@ -1,5 +1,7 @@
 // Writes the seed corpora of the fuzz targets: DIR/open and DIR/save, a few
-// small sound strips each, in the form the target takes, with no faults.
+// small sound strips each, in the form the target takes, with no faults; and
+// DIR/sequence, a whole open, a whole save, and an open followed by the save
+// of its document, for every strip the sequence target knows.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sequence_steps.h"
+#include "sequence_strips.h"
 #include "strip_builder.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +51,51 @@ std::vector<uint8_t> saveInput(const Seed& seed) {
     return input;
 }
 
+Step call(uint8_t selector) {
+    Step s;
+    s.selector = selector;
+    return s;
+}
+
+// The open as the editor runs it: the host's fields as a fresh block has them.
+std::vector<Step> openSteps() { return {call(1), call(2), call(CodeReadLoop), call(4)}; }
+
+// The save as the editor runs it, into the output file, the first step giving
+// what the save needs: the image of the record's grid, and the record itself
+// unless the document already has one.
+std::vector<Step> saveSteps(bool documentHasRecord) {
+    std::vector<Step> steps;
+    for (uint8_t selector = 5; selector <= 14; ++selector) steps.push_back(call(selector));
+    steps.push_back(call(CodeWriteLoop));
+    steps.push_back(call(16));
+    Step& first = steps.front();
+    first.changes = ChangeFile | ChangeImage;
+    first.file = FileOutput;
+    first.image = ImageOfRecord;
+    if (documentHasRecord) {
+        first.changes |= ChangeHandles;
+        first.handles = EmptySlot;  // a new operation
+    } else {
+        first.changes |= ChangeRecord;
+        first.record = RecordSound;
+    }
+    return steps;
+}
+
+void writeSequenceSeeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (size_t i = 0; i < sequenceStrips().size(); ++i) {
+        const uint8_t strip = static_cast<uint8_t>(i);
+        std::vector<Step> openSave = openSteps();
+        const std::vector<Step> save = saveSteps(true);
+        openSave.insert(openSave.end(), save.begin(), save.end());
+        const std::string n = std::to_string(i);
+        strip::writeBytes((dir / ("open-" + n)).string(), encodeSteps(strip, openSteps()));
+        strip::writeBytes((dir / ("save-" + n)).string(), encodeSteps(strip, saveSteps(false)));
+        strip::writeBytes((dir / ("open-save-" + n)).string(), encodeSteps(strip, openSave));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +117,6 @@ int main(int argc, char** argv) {
         strip::writeBytes((dir / "save" / seed.name).string(), saveInput(seed));
     }
     fs::remove(dir / "strip.tmp");
+    writeSequenceSeeds(dir / "sequence");
     return 0;
 }
