@@ -92,10 +92,12 @@ run() {
   [ "${PEAK[$id]:-0}" -ge "$rss" ] || PEAK[$id]=$rss
 }
 
-# Checks of an output beyond the exit status: today's reelhost writes a PNG
-# whatever the name says.
-is_png() { [ "$(head -c 4 "$1" | od -An -tx1 | tr -d ' ')" = 89504e47 ] || echo "$1 is not a PNG"; }
-is_pam() { [ "$(head -c 3 "$1")" = $'P7\n' ] || echo "$1 is not a PAM: it begins with bytes$(od -An -tx1 -N4 "$1")"; }
+# Checks of an output beyond the exit status: that it is of the kind its name
+# asks for. Leading bytes are compared in hex, since command substitution
+# would strip the newline of "P7\n".
+leading_hex() { head -c "$2" "$1" | od -An -tx1 | tr -d ' \n'; }
+is_png() { [ "$(leading_hex "$1" 4)" = 89504e47 ] || echo "$1 is not a PNG"; }
+is_pam() { [ "$(leading_hex "$1" 3)" = 50370a ] || echo "$1 is not a PAM: it begins with bytes$(od -An -tx1 -N4 "$1")"; }
 
 # --- the machine and the wine set-up ---------------------------------------
 mem_total=$(awk '/^MemTotal/ {print $2}' /proc/meminfo)
