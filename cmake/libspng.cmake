@@ -1,6 +1,8 @@
-# libspng, built from the sources that scripts/fetch-libspng.sh unpacks from
-# Debian's source package, against Debian's zlib for mingw. The release is
-# pinned: another one is refused until it has been checked here.
+# libspng, built from the sources that scripts/fetch-sources.sh unpacks from
+# Debian's source package, against our build of zlib. The release is pinned:
+# another one is refused until it has been checked here.
+include(${CMAKE_CURRENT_LIST_DIR}/zlib.cmake)
+
 set(LIBSPNG_VERSION 0.7.3)
 set(LIBSPNG_DIR ${PROJECT_SOURCE_DIR}/build/sources/libspng-${LIBSPNG_VERSION})
 if(NOT EXISTS ${LIBSPNG_DIR}/spng/spng.c)
@@ -16,6 +18,6 @@ endif()
 add_library(spng STATIC ${LIBSPNG_DIR}/spng/spng.c)
 target_compile_definitions(spng PUBLIC SPNG_STATIC)
 # Its SIMD unfiltering needs SSE2 enabled for the whole file on i686.
-target_compile_options(spng PRIVATE -O2 -msse2 -w)
+target_compile_options(spng PRIVATE -O3 -msse2 -w)
 target_include_directories(spng SYSTEM PUBLIC ${LIBSPNG_DIR}/spng)
 target_link_libraries(spng PUBLIC z)
