@@ -22,7 +22,9 @@ public:
         sink.putRows(bytes_.data(), rows);
         std::fill_n(bytes_.data(), size_t(rows) * rowBytes_, 0);
     }
-    void take(RowSource& source, int32_t rows) override { source.getRows(bytes_.data(), rows); }
+    void take(RowSource& source, int32_t rows) override {
+        if (!source.swapRows(bytes_, rows)) source.getRows(bytes_.data(), rows);
+    }
 
 private:
     uint8_t* at(const Piece& piece, int32_t first) {

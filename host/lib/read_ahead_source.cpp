@@ -27,13 +27,17 @@ ReadAheadSource::~ReadAheadSource() {
     thread_.join();
 }
 
+void ReadAheadSource::awaitDecoded(std::unique_lock<std::mutex>& lock) {
+    decoded_.wait(lock, [&] { return !busy_; });
+    if (error_) std::rethrow_exception(error_);
+}
+
 void ReadAheadSource::getRows(uint8_t* rows, int32_t count) {
     const size_t rowBytes = shape_.rowBytes();
     int32_t taken = 0;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        decoded_.wait(lock, [&] { return !busy_; });
-        if (error_) std::rethrow_exception(error_);
+        awaitDecoded(lock);
         taken = std::clamp(count, 0, held_);
         if (taken > 0) std::memcpy(rows, ahead_.data() + size_t(first_) * rowBytes, size_t(taken) * rowBytes);
         first_ += taken;
@@ -43,10 +47,27 @@ void ReadAheadSource::getRows(uint8_t* rows, int32_t count) {
     // thread is idle now; it refuses a count beyond the image.
     if (count > taken) inner_.getRows(rows + size_t(taken) * rowBytes, count - taken);
     given_ += count;
+    askAhead(count);
+}
 
+bool ReadAheadSource::swapRows(std::vector<uint8_t>& rows, int32_t count) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        awaitDecoded(lock);
+        if (count <= 0 || count != held_ || first_ != 0 || rows.size() != ahead_.size()) return false;
+        rows.swap(ahead_);
+        held_ = 0;
+    }
+    given_ += count;
+    askAhead(count);
+    return true;
+}
+
+void ReadAheadSource::askAhead(int32_t count) {
     // The next request is most likely for as many rows as this one.
     const int32_t next = std::min(count, shape_.rows - given_);
     if (held_ > 0 || next <= 0) return;
+    const size_t rowBytes = shape_.rowBytes();
     ImageShape band = shape_;
     band.rows = next;
     if (ahead_.size() < size_t(next) * rowBytes) holdRows(ahead_, band, "the rows decoded ahead");

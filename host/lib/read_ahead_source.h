@@ -28,8 +28,15 @@ public:
     // The inner source's rows, in its order; what it throws while decoding
     // rows comes out of the call that asks for them.
     void getRows(uint8_t* rows, int32_t count) override;
+    // Gives the rows decoded ahead when they are just the count asked for and
+    // the buffer is as large as theirs.
+    bool swapRows(std::vector<uint8_t>& rows, int32_t count) override;
 
 private:
+    // Waits for the thread; throws what it met.
+    void awaitDecoded(std::unique_lock<std::mutex>& lock);
+    // After count rows were given: the thread decodes as many again.
+    void askAhead(int32_t count);
     void work();
 
     RowSource& inner_;

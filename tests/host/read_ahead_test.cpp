@@ -1,7 +1,8 @@
 // A source read ahead on a thread gives the rows of the source it reads, in
-// order, whatever the counts asked for; a failure of that thread comes out of
-// the call that asks for the rows it could not decode, and ending early waits
-// for the thread instead of leaving it running.
+// order, whatever the counts asked for, copied or in a buffer of its own; a
+// failure of that thread comes out of the call that asks for the rows it could
+// not decode, and ending early waits for the thread instead of leaving it
+// running.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,8 +39,12 @@ TEST_P(ReadAhead, GivesTheRowsOfItsSourceInOrder) {
         EXPECT_EQ(ahead.shape().rows, Rows);
         size_t at = 0;
         for (int32_t count : GetParam().counts) {
-            ahead.getRows(given.data() + at, count);
-            at += size_t(count) * source.given.rowBytes();
+            // Swapped for the rows decoded ahead when it is as large as theirs.
+            std::vector<uint8_t> rows(size_t(count) * source.given.rowBytes());
+            if (!ahead.swapRows(rows, count)) ahead.getRows(rows.data(), count);
+            ASSERT_EQ(rows.size(), size_t(count) * source.given.rowBytes());
+            std::copy(rows.begin(), rows.end(), given.begin() + ptrdiff_t(at));
+            at += rows.size();
         }
         ASSERT_EQ(at, given.size());
     }
@@ -65,10 +70,12 @@ TEST(ReadAheadFailure, ComesOutOfTheCallForTheRowsItCouldNotDecode) {
     ahead.getRows(given.data(), 4);
     ahead.getRows(given.data() + 4 * source.given.rowBytes(), 4);  // the thread fails on rows 8 to 11 meanwhile
     EXPECT_TRUE(std::equal(source.bytes.begin(), source.bytes.end(), given.begin()));
-    for (int call = 0; call < 2; ++call) {
+    std::vector<uint8_t> rows(4 * source.given.rowBytes());
+    for (bool swapping : {true, false}) {
         try {
-            ahead.getRows(given.data() + 8 * source.given.rowBytes(), 4);
-            FAIL() << "rows that could not be decoded were given, call " << call;
+            if (!swapping) ahead.getRows(rows.data(), 4);
+            else if (!ahead.swapRows(rows, 4)) ADD_FAILURE() << "the rows were refused, not their failure";
+            FAIL() << "rows that could not be decoded were given, swapping " << swapping;
         } catch (const host::HostError& e) {
             EXPECT_STREQ(e.what(), "the test source has no more rows");
         }
