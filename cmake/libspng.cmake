@@ -1,8 +1,6 @@
-# libspng, built from the sources that scripts/fetch-sources.sh unpacks from
-# Debian's source package, against our build of zlib. The release is pinned:
-# another one is refused until it has been checked here.
-include(${CMAKE_CURRENT_LIST_DIR}/zlib.cmake)
-
+# libspng, built from the sources that scripts/fetch-libspng.sh unpacks from
+# Debian's source package, against Debian's zlib for mingw. The release is
+# pinned: another one is refused until it has been checked here.
 set(LIBSPNG_VERSION 0.7.3)
 set(LIBSPNG_DIR ${PROJECT_SOURCE_DIR}/build/sources/libspng-${LIBSPNG_VERSION})
 if(NOT EXISTS ${LIBSPNG_DIR}/spng/spng.c)
@@ -17,7 +15,8 @@ endif()
 
 add_library(spng STATIC ${LIBSPNG_DIR}/spng/spng.c)
 target_compile_definitions(spng PUBLIC SPNG_STATIC)
-# Its SIMD unfiltering needs SSE2 enabled for the whole file on i686.
+# Its SIMD unfiltering needs SSE2 enabled for the whole file on i686; -O3
+# vectorizes the unfiltering of the Up filter that our writer uses.
 target_compile_options(spng PRIVATE -O3 -msse2 -w)
 target_include_directories(spng SYSTEM PUBLIC ${LIBSPNG_DIR}/spng)
 target_link_libraries(spng PUBLIC z)

@@ -1,16 +1,15 @@
 #!/bin/bash
 # Installs the cross toolchain, wine and test tools on Debian 12 when any is
 # missing, and any further packages named as arguments; then fetches the
-# sources of the libraries that the host tools build themselves.
+# sources of the libraries that Debian builds for Linux only.
 set -euo pipefail
 
 PACKAGES=(
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
   cmake ninja-build googletest libstb-dev libcli11-dev
   gcc-multilib g++-multilib icoutils
-  bzip2 patch  # to unpack and patch those sources
 )
 PACKAGES+=("$@")  # what a caller needs beyond these, e.g. clang for the fuzz build
 
@@ -21,7 +20,7 @@ done
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-# libspng and zlib come as Debian's source packages, so apt needs its source entries:
+# libspng comes as Debian's source package, so apt needs its source entries:
 # the binary entries' archive, bookworm only.
 SOURCES=/etc/apt/sources.list.d/debian-src.sources
 updated=""
@@ -39,4 +38,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
 fi
 
-"$(dirname "${BASH_SOURCE[0]}")/fetch-sources.sh"
+"$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"
