@@ -15,7 +15,8 @@ endif()
 
 add_library(spng STATIC ${LIBSPNG_DIR}/spng/spng.c)
 target_compile_definitions(spng PUBLIC SPNG_STATIC)
-# Its SIMD unfiltering needs SSE2 enabled for the whole file on i686.
-target_compile_options(spng PRIVATE -O2 -msse2 -w)
+# Its SIMD unfiltering needs SSE2 enabled for the whole file on i686; -O3
+# vectorizes the unfiltering of the Up filter that our writer uses.
+target_compile_options(spng PRIVATE -O3 -msse2 -w)
 target_include_directories(spng SYSTEM PUBLIC ${LIBSPNG_DIR}/spng)
 target_link_libraries(spng PUBLIC z)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -34,6 +35,10 @@ public:
     virtual ImageShape shape() const = 0;
     // Fills the next count rows, contiguous, shape().rowBytes() apart.
     virtual void getRows(uint8_t* rows, int32_t count) = 0;
+    // The next count rows without a copy, when the source holds them in a
+    // buffer of rows.size() bytes: it takes rows and gives that buffer in its
+    // place. False, with nothing given or taken, when it cannot.
+    virtual bool swapRows(std::vector<uint8_t>& /*rows*/, int32_t /*count*/) { return false; }
 };
 
 }  // namespace host

@@ -22,7 +22,9 @@ public:
         sink.putRows(bytes_.data(), rows);
         std::fill_n(bytes_.data(), size_t(rows) * rowBytes_, 0);
     }
-    void take(RowSource& source, int32_t rows) override { source.getRows(bytes_.data(), rows); }
+    void take(RowSource& source, int32_t rows) override {
+        if (!source.swapRows(bytes_, rows)) source.getRows(bytes_.data(), rows);
+    }
 
 private:
     uint8_t* at(const Piece& piece, int32_t first) {
@@ -98,7 +100,9 @@ void WindowFeed::begin(const Document& doc) {
                         std::to_string(described.cols) + " x " + std::to_string(described.rows) + " x " +
                         std::to_string(described.planes));
     window_.hold(doc, given, memory_);
-    if (window_.count() > 0) window_.rows().take(source_, window_.rowsIn(0));
+    if (memory_.readAhead && !window_.spills() && window_.count() > 1)
+        ahead_ = std::make_unique<ReadAheadSource>(source_);
+    if (window_.count() > 0) window_.rows().take(decoder(), window_.rowsIn(0));
 }
 
 bool WindowFeed::get(const Piece& piece, std::string* why) {
@@ -106,7 +110,7 @@ bool WindowFeed::get(const Piece& piece, std::string* why) {
     if (window < 0) return false;
     while (window_.current() < window) {
         window_.moveTo(window_.current() + 1);
-        window_.rows().take(source_, window_.rowsIn(window_.current()));
+        window_.rows().take(decoder(), window_.rowsIn(window_.current()));
     }
     window_.rows().get(piece, window_.rowInWindow(piece.top));
     return true;

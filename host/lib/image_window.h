@@ -12,6 +12,7 @@
 
 #include "document.h"
 #include "grid_row.h"
+#include "read_ahead_source.h"
 
 namespace host {
 
@@ -25,6 +26,10 @@ constexpr size_t DefaultWindowBudget = size_t(24) << 20;
 struct WindowMemory {
     size_t budget = DefaultWindowBudget;
     std::string folder;  // for the temporary file; empty for the system's temporary folder
+    // A feed whose grid rows stay in memory decodes the next one on a thread
+    // of its own while the module takes the current one: faster, for the
+    // memory of a second grid row.
+    bool readAhead = false;
 };
 
 // Window k holds the image rows k x height to (k + 1) x height - 1, fewer in
@@ -74,7 +79,8 @@ private:
 };
 
 // A save's feed: a grid row is decoded when the module first asks for rows in
-// it; the grid rows before it are gone.
+// it (or, reading ahead, while the module takes the one before); the grid rows
+// before it are gone.
 class WindowFeed : public ImageFeed {
 public:
     explicit WindowFeed(RowSource& source, WindowMemory memory = {}) : source_(source), memory_(std::move(memory)) {}
@@ -84,9 +90,11 @@ public:
     bool spills() const { return window_.spills(); }
 
 private:
+    RowSource& decoder() { return ahead_ ? *ahead_ : source_; }
     RowSource& source_;
     WindowMemory memory_;
     RowWindow window_;
+    std::unique_ptr<ReadAheadSource> ahead_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // reelhost save: a grid image (PNG or PAM, plus sidecar) written back as a
 // strip by the module, under a temporary name until the module reports
-// success. The image is decoded a grid row at a time, as the module asks.
+// success. The image is decoded a grid row at a time, the next one while the
+// module writes the current one out.
 #include <optional>
 
 #include "command_error.h"
@@ -56,7 +57,9 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         std::optional<host::WindowWatcher> watcher;
         request.headless.watch(watcher);
         PendingFile strip(request.strip);
-        host::WindowFeed feed(*image.rows);
+        host::WindowMemory memory;
+        memory.readAhead = true;
+        host::WindowFeed feed(*image.rows, memory);
         const int16_t result = host.save(doc, feed, strip.path());
         if (result == ErrBadParameters && !data)
             throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +

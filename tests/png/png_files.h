@@ -21,8 +21,8 @@ struct Image {
     std::string convertedFrom;
 };
 
-// Distinct bytes in every plane, smooth runs mixed with noise, so that every
-// Paeth prediction and both run and literal coding happen.
+// Distinct bytes in every plane, smooth runs mixed with noise, so that the
+// compressed rows hold both matches and literals.
 std::vector<uint8_t> testPixels(const host::ImageShape& shape);
 
 // Writes the image with pngWriter, band rows per call.

@@ -276,6 +276,36 @@ TEST_F(CommandTest, ABadPamLeavesTheTargetAsItWas) {
     }
 }
 
+// A PNG that ends within its second grid row fails the save only when the
+// module asks for rows there, which were being decoded ahead on a thread of
+// their own: the message names the file and the fault, the target keeps what
+// it held, and nothing is left behind.
+class PngCommandTest : public CommandTest {
+protected:
+    PngCommandTest() : CommandTest("png") {}
+};
+
+TEST_F(PngCommandTest, APngCutShortFailsTheSaveWhereItEnds) {
+    std::string original = files.path("original.rpk");
+    strip::writeStrip(original, Strips[1]);  // two grid rows of 12000 rows
+    std::string gridImage = open(original);
+    imagefiles::WholeImage image = imagefiles::read(gridImage);
+    // Noise, which does not compress: the cut lands at three quarters of the rows.
+    uint32_t noise = 1;
+    for (uint8_t& byte : image.pixels) byte = uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+    imagefiles::write(gridImage, image.cols, image.rows, image.pixels);
+    std::vector<uint8_t> png = strip::readFile(gridImage);
+    png.resize(png.size() / 4 * 3);
+    strip::writeBytes(gridImage, png);
+
+    std::string target = files.path("target.rpk");
+    strip::writeBytes(target, {'o', 'l', 'd'});
+    std::string message = failureOf([&] { save(gridImage, target); });
+    EXPECT_EQ(message, "cannot save " + target + ": " + gridImage + ": the file ends before its image does: it is truncated");
+    EXPECT_EQ(strip::readFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_TRUE(leftovers(target).empty());
+}
+
 TEST_F(CommandTest, AnOpenToAnotherKindOfImageWritesNothing) {
     std::string original = files.path("original.rpk"), target = files.path("grid.ppm");
     strip::writeStrip(original, Strips[0]);

@@ -7,21 +7,23 @@
 #include <system_error>
 
 #include "image_codec.h"
-#include "paeth_filter.h"
+#include "up_filter.h"
 
 namespace images {
 
 namespace {
 
-// Run-length deflate of Paeth-filtered rows: on frames of natural content it
-// is both smaller than unfiltered deflate at zlib's default level and several
-// times faster. Runs reach one byte back only, so a group loses next to
-// nothing by not seeing the group before it.
-constexpr int Level = 1;
-constexpr int Strategy = Z_RLE;
+// Up-filtered rows at zlib's level 4: on grids of frames this is smaller than
+// unfiltered deflate at zlib's default level, and it inflates about twice as
+// fast as Paeth-filtered rows deflated run-length, the cheapest to encode: a
+// save reads the image back, and inflating it is most of its time. A group
+// loses little by not seeing the group before it: its matches are mostly in
+// its own rows.
+constexpr int Level = 4;
+constexpr int Strategy = Z_DEFAULT_STRATEGY;
 constexpr int MemLevel = 8;
-// A zlib stream header: deflate, 32 KiB window, fastest, no dictionary.
-constexpr uint8_t ZlibHeader[2] = {0x78, 0x01};
+// A zlib stream header: deflate, 32 KiB window, a fast level, no dictionary.
+constexpr uint8_t ZlibHeader[2] = {0x78, 0x5E};
 constexpr size_t TypeBytes = 4, AdlerBytes = 4;
 // What a sync flush adds after the deflated data, with room to spare.
 constexpr size_t FlushBytes = 16;
@@ -229,8 +231,8 @@ void IdatEncoder::compress(Group& group, Worker& worker) const {
     size_t rowBytes = shape_.rowBytes();
     uint8_t* filtered = worker.filtered.data();
     for (int32_t row = 0; row < group.count; ++row)
-        paethFilterRow(group.rows.data() + size_t(row + 1) * rowBytes, group.rows.data() + size_t(row) * rowBytes,
-                       rowBytes, filtered + size_t(row) * (rowBytes + 1));
+        upFilterRow(group.rows.data() + size_t(row + 1) * rowBytes, group.rows.data() + size_t(row) * rowBytes,
+                    rowBytes, filtered + size_t(row) * (rowBytes + 1));
     group.filteredSize = size_t(group.count) * (rowBytes + 1);
     group.adler = uint32_t(adler32(adler32(0, nullptr, 0), filtered, uInt(group.filteredSize)));
 
