@@ -124,10 +124,12 @@ VOID CALLBACK onTick(HWND window, UINT, UINT_PTR, DWORD) {
 
 LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam) {
     HWND window = reinterpret_cast<HWND>(wParam);
-    // Only dialogs (message boxes and the about box), each once: wine activates
-    // some windows more than once, and a host window of the test must stay.
+    // Only dialogs (message boxes and the about box) of this thread, each once:
+    // wine activates some windows more than once, a host window of the test must
+    // stay, and the hook also sees the dialogs of other processes as they come
+    // to the front (tests that run at the same time).
     if (code == HCBT_ACTIVATE && active && IsWindow(window) && !watchedEntry(window) &&
-        className(window) == "#32770") {
+        GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && className(window) == "#32770") {
         active->watched.push_back({window, active->shown.size(), 0});
         active->shown.emplace_back();
         SetTimer(window, CloseTimer, TickMs, onTick);
