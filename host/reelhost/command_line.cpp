@@ -85,7 +85,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     SaveRequest save;
     CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(CLI::ExistingFile);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
+        ->required()
+        ->check(CLI::ExistingFile | CLI::IsMember({StandardInput}));
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);

@@ -40,9 +40,12 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
 
 struct SaveRequest {
-    std::string image, sidecar, strip;  // image: .png or .pam; sidecar empty: beside the image
+    std::string image, sidecar, strip;  // image: .png or .pam, or "-"; sidecar empty: beside the image
     Headless headless;
 };
+// The image name that means standard input, which then carries no sidecar:
+// --sidecar must name one.
+constexpr const char* StandardInput = "-";
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);
 
 // A new strip from images of one size, through the module's save as an editor

@@ -47,13 +47,6 @@ private:
     bool made_ = false, kept_ = false;
 };
 
-// Joined with '/', which Windows takes too, so that the printed paths can be
-// pasted into a shell.
-std::string inFolder(const std::string& folder, const std::string& name) {
-    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-    return folder + (separated ? "" : "/") + name;
-}
-
 std::string frameName(int32_t frame, int32_t frameCount, const std::string& format) {
     const size_t digits = std::max<size_t>(4, std::to_string(std::max(frameCount - 1, 0)).size());
     std::string number = std::to_string(frame);

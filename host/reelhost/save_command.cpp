@@ -2,6 +2,7 @@
 // strip by the module, under a temporary name until the module reports
 // success. The image is decoded a grid row at a time, the next one while the
 // module writes the current one out.
+#include <cstdio>
 #include <optional>
 
 #include "command_error.h"
@@ -9,6 +10,7 @@
 #include "image_files.h"
 #include "pending_file.h"
 #include "result_names.h"
+#include "same_file.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
 #include "stdio_file.h"
@@ -25,20 +27,35 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     return "; the module said: " + windowSummary(watcher->windows().back());
 }
 
+// A stream has no name to tell its format: a PNG begins with the byte 0x89,
+// and the PAM reader explains anything else.
+images::ImageFormat formatOfStream(std::FILE* in) {
+    const int first = std::getc(in);
+    if (first != EOF) std::ungetc(first, in);
+    return first == 0x89 ? images::ImageFormat::Png : images::ImageFormat::Pam;
+}
+
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
     const std::string what = "cannot save " + request.strip;
+    const bool fromStandardInput = request.image == StandardInput;
+    if (fromStandardInput && request.sidecar.empty())
+        throw CommandError(what + ": standard input carries only the image; name its sidecar with --sidecar");
     const std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.image) : request.sidecar;
+    refuseOutputOverInput(what, request.strip, {request.image, sidecarPath});
+    const std::string imageName = fromStandardInput ? "standard input" : request.image;
     try {
-        StdioFile file(request.image, "rb");
-        images::OpenedImage image = images::openImage(file.get(), request.image);
+        std::optional<StdioFile> file;
+        if (!fromStandardInput) file.emplace(request.image, "rb");
+        images::OpenedImage image = fromStandardInput ? images::openImage(stdin, imageName, formatOfStream(stdin))
+                                                      : images::openImage(file->get(), imageName);
         const host::ImageShape shape = image.rows->shape();
         if (shape.cols > MaxSide || shape.rows > MaxSide)
-            throw CommandError(what + ": " + request.image + " is " + std::to_string(shape.cols) + " x " +
+            throw CommandError(what + ": " + imageName + " is " + std::to_string(shape.cols) + " x " +
                                std::to_string(shape.rows) + " pixels; the host holds at most 32767 x 32767");
         if (!image.convertedFrom.empty())
-            out << "note: " << request.image << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
+            out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
         std::optional<DocumentData> data;
         try {
@@ -62,7 +79,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         host::WindowFeed feed(*image.rows, memory);
         const int16_t result = host.save(doc, feed, strip.path());
         if (result == ErrBadParameters && !data)
-            throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
+            throw CommandError(what + ": " + imageName + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
         if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
         strip.commit();
