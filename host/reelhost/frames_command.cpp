@@ -3,6 +3,8 @@
 // that a pack gives the same strip back.
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <vector>
 
 #include "command_error.h"
 #include "commands.h"
@@ -13,6 +15,7 @@
 #include "pending_file.h"
 #include "result_names.h"
 #include "sidecar.h"
+#include "strip_check.h"
 
 namespace reelhost {
 
@@ -20,14 +23,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder the command made is taken away again when it fails.
+// The folders the command made are taken away again when it fails: the
+// output folder and every missing one above it.
 class OutputFolder {
 public:
     explicit OutputFolder(const std::string& path) : path_(path) {
         std::error_code error;
-        made_ = !fs::exists(path_, error);
-        if (made_ && !fs::create_directories(path_, error))
+        for (fs::path p = fs::path(path_).lexically_normal(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+            made_.push_back(p);  // deepest first
+            if (p == p.parent_path()) break;
+        }
+        if (!made_.empty() && !fs::create_directories(path_, error)) {
+            removeMade();  // those above that were made before the failure
             throw CommandError("cannot create the folder " + path_ + ": " + error.message());
+        }
         if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
         for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
             const std::string name = entry.path().filename().string();
@@ -37,14 +46,19 @@ public:
         }
     }
     ~OutputFolder() {
-        std::error_code ignored;
-        if (made_ && !kept_) fs::remove(path_, ignored);  // only when empty: nothing of anyone else's goes
+        if (!kept_) removeMade();
     }
     void keep() { kept_ = true; }
 
 private:
+    void removeMade() {
+        std::error_code ignored;
+        for (const fs::path& made : made_) fs::remove(made, ignored);  // only when empty: nothing of anyone else's goes
+    }
+
     std::string path_;
-    bool made_ = false, kept_ = false;
+    std::vector<fs::path> made_;
+    bool kept_ = false;
 };
 
 std::string frameName(int32_t frame, int32_t frameCount, const std::string& format) {
@@ -57,21 +71,21 @@ std::string frameName(int32_t frame, int32_t frameCount, const std::string& form
 
 void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
     const images::ImageFormat format = request.format == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
-    StripLayout layout{};
+    const std::string what = "cannot write the frames of " + request.strip;
+    // The layout first, from an open that stops before the pixels, so that the
+    // store knows the grid before the first cell arrives.
+    const CheckedStrip checked = checkStripFile(request.strip, what);
+    if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+    host::Document doc;
+    requireSuccess(host.describe(request.strip, doc), host, checked.plan, what);
+    if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
+    const StripLayout layout = decodeLayout(*doc.documentInfo);
+    if (request.withoutLeadingRows && layout.frameHeight == 0)
+        throw CommandError(what + ": its frames have no rows besides their " + std::to_string(layout.leadingRows) +
+                           " leading rows");
     host::ImageShape frame;
     std::string fieldsPath;
     try {
-        // The layout first, from an open that stops before the pixels, so that
-        // the store knows the grid before the first cell arrives.
-        host::Document doc;
-        const int16_t described = host.describe(request.strip, doc);
-        if (described != 0) throw CommandError(describeResult(described));
-        if (!doc.documentInfo) throw CommandError("the module left no layout record");
-        layout = decodeLayout(*doc.documentInfo);
-        if (request.withoutLeadingRows && layout.frameHeight == 0)
-            throw CommandError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
-                               " leading rows");
-
         OutputFolder folder(request.directory);
         PendingGroup files;
         FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
@@ -79,14 +93,14 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
             return writeImageFile(file.path(), file.target(), format);
         });
         const int16_t result = host.open(request.strip, doc, store);
-        if (result != 0) throw CommandError(describeResult(result));
+        if (result != 0) throw CommandError(describeResult(result, host, checked.plan));
         fieldsPath = inFolder(request.directory, FramesFieldsName);
         saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
         files.commit();
         folder.keep();
         frame = store.frameShape();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
-        throw CommandError("cannot write the frames of " + request.strip + ": " + e.what());
+        throw CommandError(what + ": " + e.what());
     }
 
     out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("

@@ -2,6 +2,7 @@
 // it the sidecar that a later save hands back to the module. The image streams
 // through a window of one grid row on its way to the encoder.
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "command_error.h"
@@ -10,6 +11,7 @@
 #include "pending_file.h"
 #include "result_names.h"
 #include "same_file.h"
+#include "strip_check.h"
 #include "sidecar.h"
 #include "stdio_file.h"
 
@@ -37,6 +39,8 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
         const images::ImageFormat format = formatOf(request, toStandardOutput, what);  // before any file is made
         refuseOutputOverInput(what, request.image, {request.strip});
         refuseOutputOverInput(what, sidecarPath, {request.strip, request.image});
+        const CheckedStrip checked = checkStripFile(request.strip, what);
+        if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
         // The image first: a sidecar appears only with the image it belongs to.
         PendingGroup outputs;
         std::optional<StdioFile> file;
@@ -49,7 +53,7 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
         std::unique_ptr<host::RowSink> writer =
             images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
         host::WindowStore store(*writer);
-        requireSuccess(host.open(request.strip, doc, store), what);
+        requireSuccess(host.open(request.strip, doc, store), host, checked.plan, what);
         if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
         if (file) file->close();
         else if (std::fflush(stdout) != 0) throw CommandError(what + ": standard output cannot be written");

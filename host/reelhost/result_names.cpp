@@ -39,4 +39,15 @@ void requireSuccess(int16_t code, const std::string& what) {
     if (code != 0) throw CommandError(what + ": " + describeResult(code));
 }
 
+std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan) {
+    if (code != ErrNoMemory || host.refusedBufferBytes <= 0) return describeResult(code);
+    return "its cells of " + std::to_string(plan.frameWidth) + " x " + std::to_string(plan.cellHeight) +
+           " pixels need a buffer of " + std::to_string(host.refusedBufferBytes) + " bytes (" +
+           std::to_string(host.refusedBufferBytes >> 20) + " MiB) in one piece, more memory than this process could get";
+}
+
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code, host, plan));
+}
+
 }  // namespace reelhost

@@ -13,6 +13,7 @@
 #include "same_file.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
+#include "strip_check.h"
 #include "stdio_file.h"
 #include "window_report.h"
 
@@ -53,7 +54,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         const host::ImageShape shape = image.rows->shape();
         if (shape.cols > MaxSide || shape.rows > MaxSide)
             throw CommandError(what + ": " + imageName + " is " + std::to_string(shape.cols) + " x " +
-                               std::to_string(shape.rows) + " pixels; the host holds at most 32767 x 32767");
+                               std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
+                               " x " + std::to_string(MaxSide));
         if (!image.convertedFrom.empty())
             out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
@@ -67,6 +69,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         doc.cols = int16_t(shape.cols);
         doc.rows = int16_t(shape.rows);
         if (data) {
+            checkSaveRecord(data->documentInfo, what, "the sidecar " + sidecarPath);
             doc.documentInfo = data->documentInfo;
             doc.cellPitch = data->cellPitch;
         }

@@ -146,7 +146,7 @@ TEST_P(PackRefusal, SaysWhyAndLeavesNoStrip) {
     std::string expected = GetParam().arrange(*this, request);
     std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
     EXPECT_EQ(message.rfind("cannot pack " + request.strip + ": ", 0), 0u) << message;
-    EXPECT_NE(message.find(expected), std::string::npos) << message;
+    EXPECT_NE(message.find(expected), std::string::npos) << message << "\nexpected: " << expected;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
     if (GetParam().foundBeforeTheSave) {
@@ -168,7 +168,7 @@ const RefusalCase Refusals[] = {
      }},
     {"TooManyFrames", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images.assign(32768, oneImage(f, "pam", 1, 1));
-         return std::string("32768 frames are more than a strip can carry: a save writes at most 32767");
+         return std::string("a strip of 32768 frames cannot be saved: the format writes at most 32767");
      }},
     {"NotAnImage", [](PackFixture& f, reelhost::PackRequest& r) {
          std::string good = oneImage(f, "png", 2, 2), bad = f.folder("bad.png");
@@ -196,16 +196,19 @@ const RefusalCase Refusals[] = {
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
          r.leadingRows = 2;
-         return std::string("a strip of 1 frame of 1 x 29999 with 2 leading rows needs cells of 30001 rows; a grid column holds at most 30000");
+         return std::string("a strip of 1 frame of 1 x 29999 with 2 leading rows cannot be packed: cells of 30001 rows "
+                            "(frameHeight plus leadingRows) do not fit in a grid column: a cell has at most 30000 rows");
      }},
     {"FrameWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("wide.pam")};  // wider than a 16-bit trailer field
          writePam(r.images[0], 32768, 1, std::vector<uint8_t>(32768 * 4, 7));
-         return std::string("a strip of 1 frame of 32768 x 1 needs an image wider than the host's, which are at most 32767 columns");
+         return std::string("a strip of 1 frame of 32768 x 1 cannot be packed: the grid image would be 32768 pixels wide: "
+                            "the host's images are at most 32767");
      }},
     {"GridWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images.assign(2980, oneImage(f, "pam", 1, 15001));  // one frame a grid column
-         return std::string("a strip of 2980 frames of 1 x 15001 needs 2980 grid columns, an image 32770 columns wide; the host's images are at most 32767");
+         return std::string("a strip of 2980 frames of 1 x 15001 cannot be packed: the grid image would be 32770 pixels wide: "
+                            "the host's images are at most 32767");
      }},
     {"StripOf2GiB", [](PackFixture& f, reelhost::PackRequest& r) {
          // Two frames of 1 GiB each; the file is sparse, and only its header is read.
@@ -213,7 +216,8 @@ const RefusalCase Refusals[] = {
          writePam(pam, 32767, 8193, {});
          fs::resize_file(pam, fs::file_size(pam) + uintmax_t(32767) * 8193 * 4);
          r.images = {pam, pam};
-         return std::string("a strip of 2 frames of 32767 x 8193 would be 2149777336 bytes long; a strip holds at most 2147483647");
+         return std::string("a strip of 2 frames of 32767 x 8193 cannot be packed: the cells take 2147680248 bytes: they must "
+                            "lie within the first 2147483647 bytes of the file");
      }},
     {"BadField", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 1)};
@@ -302,7 +306,7 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         bool cancel;
         std::string expected;
     } cases[] = {
-        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": ErrCannotRead (-30501)"},
+        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": the record's magic is 0x55555555"},
         {"cancelled", good, folder("fresh"), true, good + ": ErrCancelled (-128)"},
         {"folder in use", good, used, false, good + ": " + used + " already holds old.png"},
     };
