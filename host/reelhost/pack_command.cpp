@@ -13,6 +13,7 @@
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
+#include "same_file.h"
 #include "sidecar.h"
 
 namespace reelhost {
@@ -107,6 +108,9 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
 
         const Frames frames = measureFrames(request.images, out);
+        std::vector<std::string> inputs = frames.paths;
+        inputs.push_back(request.fieldsFile);
+        refuseOutputOverInput("", request.strip, inputs);
         // Frames that `frames` wrote with their leading rows are whole cells.
         const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows > 0 &&
                                            frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;

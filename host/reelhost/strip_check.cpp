@@ -73,7 +73,7 @@ CheckedStrip checkStripFile(const std::string& path, const std::string& what) {
     // Only a strip that could be written has a length the plan gives.
     if (checked.plan.fileBytes != 0 && checked.plan.fileBytes != length)
         checked.warning = path + " is " + std::to_string(length) + " bytes long, but its trailer describes " +
-                          std::to_string(checked.plan.frameCount) + " frames in " +
+                          std::to_string(checked.plan.frameCount) + (checked.plan.frameCount == 1 ? " frame in " : " frames in ") +
                           std::to_string(checked.plan.fileBytes) +
                           " bytes: the file was cut or extended, and its frames may lie shifted";
     return checked;

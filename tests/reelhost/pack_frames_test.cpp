@@ -309,6 +309,7 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         {"not a strip", notStrip, folder("fresh"), false, notStrip + ": the record's magic is 0x55555555"},
         {"cancelled", good, folder("fresh"), true, good + ": ErrCancelled (-128)"},
         {"folder in use", good, used, false, good + ": " + used + " already holds old.png"},
+        {"cancelled in new folders", good, folder("n1") + "/n2/n3", true, good + ": ErrCancelled (-128)"},
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
@@ -317,8 +318,30 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         if (c.dir == used)
             EXPECT_EQ(std::distance(fs::directory_iterator(used), fs::directory_iterator()), 1) << c.name;
         else
-            EXPECT_FALSE(fs::exists(c.dir)) << c.name;
+            for (fs::path made = c.dir; made != fs::path(files.path("")).parent_path(); made = made.parent_path())
+                EXPECT_FALSE(fs::exists(made)) << c.name << ": " << made;
     }
+}
+
+// A pack never writes over one of its frames or its fields file, and names the
+// frames of a folder with '/' as frames does.
+TEST_F(FramesRefusal, PackRefusesToWriteOverItsInputsAndNamesFramesWithSlashes) {
+    const std::string strip = files.path("strip.rpk"), frames = folder("frames");
+    strip::writeStrip(strip, strip::savedTrailer(2, 3, 2, 0));
+    reelhost::writeFrames(host, {strip, frames, "pam", false}, out);
+    const std::string first = frames + "/frame_0000.pam", fields = frames + "/strip.reelpack";
+    const std::vector<uint8_t> frameBytes = strip::readFile(first), fieldBytes = strip::readFile(fields);
+    for (const std::string& target : {first, fields}) {
+        reelhost::PackRequest request;
+        request.images = {frames};
+        request.fieldsFile = fields;
+        request.strip = target;
+        const std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
+        EXPECT_EQ(message, "cannot pack " + target + ": " + target + " is the same file as " + target +
+                               "; reelhost never writes over a file it reads or writes in the same run");
+    }
+    EXPECT_EQ(strip::readFile(first), frameBytes);
+    EXPECT_EQ(strip::readFile(fields), fieldBytes);
 }
 
 }  // namespace
