@@ -1,7 +1,7 @@
 // Every size and offset of a strip, computed once in checked arithmetic from
 // the record the host holds, before anything is allocated, read or written.
-// The read sequence, the read machine, the save check, the size estimate and
-// the write machine take their geometry from here and nowhere else.
+// The read sequence, the read machine, the save check and the write machine
+// take their geometry from here and nowhere else.
 //
 // LIMITS of the strip itself (both plans), in the order they are tested, each
 // with the refusal that names it (plan_refusal.h); a strip beyond any of them
