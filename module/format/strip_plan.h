@@ -38,7 +38,10 @@
 //
 // The magic is no limit of the plans: a save takes a record the host holds as
 // the open left it. A host that checks a record itself finds RefusedMagic in
-// magicRefusal.
+// magicRefusal. Before a save a host takes planStoredGrid's refusal, then
+// writeRefusal, then magicRefusal; before an open, deriveGrid on the trailer's
+// fields and planOpenedRecord's refusal, then magicRefusal. refusalSentence
+// words any of them.
 //
 // A frameWidth below 10 in a grid of more than one column opens too: the read
 // buffer is then made large enough for the 10-column gap piece as well.
