@@ -69,6 +69,14 @@ struct PackFixture {
         folders.push_back(files.path(name));
         return folders.back();
     }
+    // A pack of a folder that frames wrote, by the fields it wrote beside the images.
+    static reelhost::PackRequest packOfFrames(const std::string& dir, const std::string& strip) {
+        reelhost::PackRequest request;
+        request.images = {dir};
+        request.fieldsFile = dir + "/" + reelhost::FramesFieldsName;
+        request.strip = strip;
+        return request;
+    }
     // Frames 0..n-1 of the trailer's size, each the cell content the strip builder gives.
     std::vector<std::string> writeFrameImages(const strip::Trailer& t, const std::string& format) {
         std::string dir = folder("frames");
@@ -255,11 +263,7 @@ TEST_P(FramesThenPack, GivesBackTheSameStrip) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.t.frameCount + 1);
 
-    reelhost::PackRequest request;
-    request.images = {dir};
-    request.fieldsFile = dir + "/" + reelhost::FramesFieldsName;
-    request.strip = copy;
-    reelhost::packStrip(host, request, out);
+    reelhost::packStrip(host, packOfFrames(dir, copy), out);
     EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
 }
 
@@ -302,10 +306,7 @@ TEST_F(NegativeLeadingRows, FramesAndPackKeepWholeCellsAndRefuseToSplitThem) {
         EXPECT_EQ(image.rows, 7);
         EXPECT_TRUE(image.pixels == strip::cellContent(t, k)) << k;
     }
-    reelhost::PackRequest request;
-    request.images = {dir};
-    request.fieldsFile = dir + "/" + reelhost::FramesFieldsName;
-    request.strip = copy;
+    reelhost::PackRequest request = packOfFrames(dir, copy);
     reelhost::packStrip(host, request, out);
     EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
 
