@@ -39,6 +39,7 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     if (cellHeight > MaxGridImageRows)
         refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
     if (s.frameWidth > INT16_MAX) refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, INT16_MAX});
+    if (s.frameHeight > INT16_MAX) refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, INT16_MAX});
 
     StripLayout layout{};
     layout.magic = StripMagic;

@@ -15,7 +15,7 @@ bool planCells(const StripLayout* layout, StripPlan* plan) {
     plan->refusal = PlanLimit{RefusedNothing, "", 0, 0};
     plan->writeRefusal = plan->refusal;
     plan->magicRefusal = plan->refusal;
-    if (layout->magic != StripMagic) plan->magicRefusal = PlanLimit{RefusedMagic, "magic", layout->magic, StripMagic};
+    if (layout->magic != StripMagic) refuse(&plan->magicRefusal, RefusedMagic, "magic", layout->magic, StripMagic);
 
     plan->frameCount = layout->frameCount;
     plan->frameWidth = layout->frameWidth;

@@ -1,7 +1,7 @@
 // Every size and offset of a strip, computed once in checked arithmetic from
 // the record the host holds, before anything is allocated, read or written.
-// The read sequence, the read machine, the save check, the size estimate and
-// the write machine take their geometry from here and nowhere else.
+// The read sequence, the read machine, the save check and the write machine
+// take their geometry from here and nowhere else.
 //
 // LIMITS of the strip itself (both plans), in the order they are tested, each
 // with the refusal that names it (plan_refusal.h); a strip beyond any of them
@@ -38,7 +38,10 @@
 //
 // The magic is no limit of the plans: a save takes a record the host holds as
 // the open left it. A host that checks a record itself finds RefusedMagic in
-// magicRefusal.
+// magicRefusal. Before a save a host takes planStoredGrid's refusal, then
+// writeRefusal, then magicRefusal; before an open, deriveGrid on the trailer's
+// fields and planOpenedRecord's refusal, then magicRefusal. refusalSentence
+// words any of them.
 //
 // A frameWidth below 10 in a grid of more than one column opens too: the read
 // buffer is then made large enough for the 10-column gap piece as well.

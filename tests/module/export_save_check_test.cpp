@@ -149,10 +149,18 @@ TEST_P(SaveCheckLayout, AcceptedOrRefusedBeforeAnythingIsAsked) {
     EXPECT_TRUE(watcher.windows().empty());
 }
 
+strip::Trailer withMagic(strip::Trailer t, uint32_t magic) {
+    t.magic = magic;
+    return t;
+}
+
 const SaveLayout saveLayouts[] = {
     {"Derived", strip::trailer(300, 32, 24), {10, 300, 1}, 0},
     {"OtherColumnCount", strip::trailer(300, 32, 24), {10, 60, 5}, 0},
     {"SpareGridRows", strip::trailer(3, 4, 40), {10, 5, 1}, 0},
+    // A record the host holds is taken as the open left it: refusing another
+    // magic is the host's affair.
+    {"AnyMagic", withMagic(strip::trailer(3, 4, 40), 0x6B707154), {10, 3, 1}, 0},
     {"AnotherGap", strip::trailer(5, 4, 40), {3, 2, 3}, 0},
     {"TallerThanAnOpenLaysOut", strip::trailer(2, 5, 16000), {10, 2, 1}, 0},
     {"TooFewCells", strip::trailer(5, 4, 40), {10, 2, 2}, ErrBadParameters},
