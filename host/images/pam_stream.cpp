@@ -24,7 +24,7 @@ std::optional<OpenedImage> PamStream::next() {
                                             " do not begin another PAM image (P7): that frame holds more "
                                             "bytes than its header gives, or the stream is not one of PAM images"));
     std::ungetc(first, in_);
-    OpenedImage image = openPam(in_, "frame " + std::to_string(begun_) + " of " + name_);
+    OpenedImage image = readPam(in_, "frame " + std::to_string(begun_) + " of " + name_);
     ++begun_;
     return image;
 }

@@ -1,6 +1,7 @@
 #include "streamed_frames.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "command_error.h"
@@ -41,10 +42,19 @@ private:
 StreamedFrames::StreamedFrames(std::FILE* in, const std::string& name, const CheckCount& check,
                                const std::function<bool()>& cancelled)
     : spill_("") {
+    // Headers are read a byte at a time, pixels in whole rows: fewer, larger reads.
+    std::setvbuf(in, nullptr, _IOFBF, 1 << 16);
     images::PamStream stream(in, name);
+    // Rows on their way to the temporary file, whole rows and from any number
+    // of frames, so that small frames do not cost a write each.
     std::vector<uint8_t> block;
-    int32_t blockRows = 0;
-    uint64_t frameBytes = 0;
+    size_t held = 0;
+    uint64_t written = 0;
+    const auto flush = [&] {
+        spill_.write(written, block.data(), held);
+        written += held;
+        held = 0;
+    };
     for (;;) {
         if (cancelled && cancelled())
             throw CommandError("cancelled while " + name + " came in, after " + std::to_string(count_) + " frames");
@@ -59,22 +69,21 @@ StreamedFrames::StreamedFrames(std::FILE* in, const std::string& name, const Che
                                ": the frames of a strip all have one size");
         }
         check(int64_t(count_) + 1, shape_);
-        if (count_ == 0) {
-            // Within the strip's limits, a frame and a block of its rows are addressable.
-            frameBytes = uint64_t(shape_.rowBytes()) * uint64_t(shape_.rows);
-            blockRows = int32_t(std::clamp<size_t>(BlockBytes / shape_.rowBytes(), 1, size_t(shape_.rows)));
-            block.resize(size_t(blockRows) * shape_.rowBytes());
-        }
+        // Within the strip's limits, a row is addressable.
+        if (count_ == 0) block.resize(std::max<size_t>(BlockBytes / shape_.rowBytes(), 1) * shape_.rowBytes());
         if (!image->convertedFrom.empty()) conversions_.emplace(image->convertedFrom, frameName);
-        const uint64_t offset = uint64_t(count_) * frameBytes;
-        for (int32_t row = 0; row < shape_.rows; row += blockRows) {
-            const int32_t rows = std::min(blockRows, shape_.rows - row);
-            image->rows->getRows(block.data(), rows);
-            spill_.write(offset + uint64_t(row) * shape_.rowBytes(), block.data(), size_t(rows) * shape_.rowBytes());
+        for (int32_t row = 0; row < shape_.rows;) {
+            if (held == block.size()) flush();
+            const int32_t rows =
+                int32_t(std::min<size_t>((block.size() - held) / shape_.rowBytes(), size_t(shape_.rows - row)));
+            image->rows->getRows(block.data() + held, rows);
+            held += size_t(rows) * shape_.rowBytes();
+            row += rows;
         }
         ++count_;
     }
     if (count_ == 0) throw CommandError(name + " is empty: no PAM image came, so there are no frames to pack");
+    flush();
 }
 
 std::unique_ptr<host::RowSource> StreamedFrames::frame(int32_t k) {

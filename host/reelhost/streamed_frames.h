@@ -2,8 +2,8 @@
 // as video tools write them. A strip's layout needs the number of frames
 // before the module's save begins, and a stream tells it only at its end, so
 // the frames go to a temporary file as they come, as 8-bit RGBA, and are read
-// back from it in frame order. Memory holds a block of rows of one frame
-// (1 MiB, or one row if that is more), however long the stream.
+// back from it in frame order. Memory holds a block of whole rows (1 MiB, or
+// one row if that is more) on their way to the file, however long the stream.
 #pragma once
 
 #include <cstdint>
