@@ -5,20 +5,21 @@
 # back into ffmpeg, must give those raw frames again; and a video made from
 # the strip must hold every frame.
 #
-#   scripts/video-pipes.sh [--memory]
+#   scripts/video-pipes.sh [--measure]
 #
-# --memory also packs and unpacks streams of 100 and of 1000 frames of
-# 640 x 360 (92 MB and 922 MB) and prints reelhost's peak resident memory for
-# each: it stays the same however long the stream.
+# --measure also times pack - and frames -o - on streams of 100 and of 1000
+# frames of 640 x 360 (92 MB and 922 MB) beside the same bytes moved without
+# PAM, module or temporary file (mkstrip --raw, and cat), with the peak
+# resident memory of each: reelhost's stays the same however long the stream.
 #   BUILD_BIN   where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
 #   VIDEO_DIR   where it works (build/video-pipes); removed at the end
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-MEMORY=""
+MEASURE=""
 case "${1:-}" in
-  --memory) MEMORY=1 ;;
+  --measure) MEASURE=1 ;;
   "") ;;
-  *) echo "usage: $0 [--memory]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--measure]" >&2; exit 2 ;;
 esac
 
 # ffmpeg is needed here only: no build or test uses it.
@@ -75,21 +76,53 @@ frames=$(frame_count back.mp4)
 [ "$frames" -eq "$N" ] || fail "back.mp4 holds $frames frames, not $N"
 echo "back.mp4: $frames frames of $(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 back.mp4)"
 
-if [ -n "$MEMORY" ]; then
+if [ -n "$MEASURE" ]; then
   [ -x /usr/bin/time ] || fail "/usr/bin/time is missing"
+  export LC_ALL=C  # plain decimal points in the figures
   mib() { echo $((($1 + 1023) / 1024)); }
-  echo "== peak resident memory of reelhost at both ends of a stream (/usr/bin/time -f %M)"
+  median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+  # timed ID COMMAND: wall time in microseconds appended to T[ID], largest peak (KiB) kept in P[ID].
+  declare -A T P
+  timed() {
+    local id=$1; shift
+    sync  # what the run before left to write back does not slow this one
+    local start=${EPOCHREALTIME/[.,]/}
+    /usr/bin/time -o rss -f %M bash -c "$1" || fail "failed: $1"
+    T[$id]="${T[$id]:-} $((${EPOCHREALTIME/[.,]/} - start))"
+    local rss; rss=$(tail -n 1 rss)
+    [ "${P[$id]:-0}" -ge "$rss" ] || P[$id]=$rss
+  }
+  # row LABEL ID REFERENCE-LABEL REFERENCE-ID BYTES
+  row() {
+    local a b; a=$(median ${T[$2]}) b=$(median ${T[$4]})
+    printf '  %-14s %7.3f s %6d MB/s %4d MiB    %-14s %7.3f s %6d MB/s %4d MiB   %5.2f\n' \
+      "$1" "$(awk -v u="$a" 'BEGIN {print u / 1e6}')" $(($5 / a)) "$(mib "${P[$2]}")" \
+      "$3" "$(awk -v u="$b" 'BEGIN {print u / 1e6}')" $(($5 / b)) "$(mib "${P[$4]}")" \
+      "$(awk -v a="$a" -v b="$b" 'BEGIN {print a / b}')"
+  }
+  echo "== reelhost at both ends of a stream, beside the same bytes without PAM, module or temporary file"
+  echo "   (median of 3 alternating rounds through pipes; wall time, strip MB/s, peak resident memory; ratio)"
   # One wine server for every run, started outside the processes measured.
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  RH="env -u LC_ALL REELHOST_BIN=$BIN $ROOT/reelhost"
+  MK="wine $BIN/mkstrip.exe"
   for n in 100 1000; do
-    ffmpeg -v error -nostdin -f lavfi -i "testsrc2=size=640x360:rate=25" -frames:v "$n" -pix_fmt rgba \
-      -f image2pipe -c:v pam - | /usr/bin/time -o pack.rss -f %M env -u LC_ALL REELHOST_BIN="$BIN" \
-      "$ROOT/reelhost" pack - -o long.rpk >/dev/null
-    /usr/bin/time -o frames.rss -f %M env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" frames long.rpk -o - |
-      ff -f pam_pipe -i - -f null -
-    printf '%5d frames of 640 x 360 (%4d MB): pack - %3d MiB, frames -o - %3d MiB\n' "$n" \
-      $(($(stat -c %s long.rpk) / 1000000)) "$(mib "$(tail -n 1 pack.rss)")" "$(mib "$(tail -n 1 frames.rss)")"
-    rm -f long.rpk
+    T=() P=()
+    ff -f lavfi -i "testsrc2=size=640x360:rate=25" -frames:v "$n" -pix_fmt rgba -f image2pipe -c:v pam stream.pam
+    ff -f lavfi -i "testsrc2=size=640x360:rate=25" -frames:v "$n" -pix_fmt rgba -f rawvideo stream.rgba
+    for _ in 1 2 3; do
+      timed pack "cat stream.pam | $RH pack - -o long.rpk >/dev/null"
+      timed raw "cat stream.rgba | $MK --raw - -n $n -W 640 -H 360 -o ref.rpk >/dev/null"
+      timed frames "$RH frames long.rpk -o - | cat >/dev/null"
+      timed cat "cat long.rpk | cat >/dev/null"
+    done
+    cmp long.rpk ref.rpk || fail "the strip packed from the stream differs from mkstrip's"
+    bytes=$(stat -c %s long.rpk)
+    echo "$n frames of 640 x 360 ($((bytes / 1000000)) MB):"
+    row "pack -" pack "mkstrip --raw" raw "$bytes"
+    row "frames -o -" frames "cat" cat "$bytes"
+    rm -f long.rpk ref.rpk stream.pam stream.rgba
   done
   wineserver -k </dev/null >/dev/null 2>&1 || true
 fi
