@@ -12,7 +12,8 @@
 # PAM, module or temporary file (mkstrip --raw, and cat), with the peak
 # resident memory of each: reelhost's stays the same however long the stream.
 #   BUILD_BIN   where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
-#   VIDEO_DIR   where it works (build/video-pipes); removed at the end
+#   VIDEO_DIR   where it works, keeping its files (default build/video-pipes, removed at the end)
+#   REELPACK_BUILT  set: build nothing (as the demo does)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MEASURE=""
@@ -23,21 +24,20 @@ case "${1:-}" in
 esac
 
 # ffmpeg is needed here only: no build or test uses it.
-if [ -z "${REELPACK_BUILT:-}" ]; then
-  "$ROOT/scripts/install-deps.sh" ffmpeg time >&2
-  "$ROOT/scripts/build.sh" mingw >/dev/null
-fi
+"$ROOT/scripts/install-deps.sh" ffmpeg time >&2
+[ -n "${REELPACK_BUILT:-}" ] || "$ROOT/scripts/build.sh" mingw >/dev/null
 # shellcheck source=SCRIPTDIR/wine-env.sh
 source "$ROOT/scripts/wine-env.sh"
 BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
 WORK="${VIDEO_DIR:-$ROOT/build/video-pipes}"
+KEEP="${VIDEO_DIR:+1}"
 fail() { echo "video-pipes: $*" >&2; exit 1; }
 for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
   [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
 done
 rm -rf "$WORK"
 mkdir -p "$WORK"
-trap 'rm -rf "$WORK"' EXIT
+[ -n "$KEEP" ] || trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 # The launcher sets the locale itself; bash would only warn that glibc lacks it.
