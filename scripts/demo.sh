@@ -3,7 +3,8 @@
 # declares and describes, opens the strip to a PNG, screenshots the about box,
 # edits one frame the way an image editor would and saves the strip back, then
 # shows that only that frame's bytes changed; packs drawn frames into a new
-# strip and takes it apart again. It leaves the README's pictures in docs/images.
+# strip and takes it apart again; makes a strip from a video and a video from
+# it through pipes. It leaves the README's pictures in docs/images.
 #   BUILD_BIN    where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
 #   DEMO_DIR     where the demo writes its files (build/demo)
 #   IMAGES_DIR   where the README's pictures go (docs/images)
@@ -172,6 +173,10 @@ if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cr
 fi
 [ ! -e cropped.rpk ] || fail "a failed save left cropped.rpk"
 echo "no cropped.rpk was written; the module's message: $OUT/shots/message-1.png"
+
+step "a strip from a video and a video from a strip, through pipes of PAM images (scripts/video-pipes.sh)"
+BUILD_BIN="$BIN" VIDEO_DIR="$OUT/video" "$ROOT/scripts/video-pipes.sh"
+echo "the clip, its strip and the video made back from the strip: $OUT/video/clip.mp4, clip.rpk, back.mp4"
 
 step "the README's pictures, in $IMAGES"
 mkdir -p "$IMAGES"

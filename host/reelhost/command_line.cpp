@@ -95,7 +95,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     PackRequest pack;
     CLI::App* packCommand = addCommand(app, "pack", "make a new strip from images of one size (PNG or PAM), in order",
                                        "reelhost pack frames/frame_%04d.png -o new.rpk");
-    packCommand->add_option("images", pack.images, "images, folders of images, or a numbered pattern such as frame_%04d.png")
+    packCommand->add_option("images", pack.images,
+                            "images, folders of images, or a numbered pattern such as frame_%04d.png; - alone for a "
+                            "stream of PAM images on standard input")
         ->required();
     packCommand->add_option("-o,--output", pack.strip, "strip file to write")->required();
     packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::Range(0, 30000));
@@ -110,8 +112,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* framesCommand = addCommand(app, "frames", "write every frame of a strip as its own image",
                                          "reelhost frames sample.rpk -o frames");
     framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(CLI::ExistingFile);
-    framesCommand->add_option("-o,--output", frames.directory, "a new or empty folder for the frames")->required();
-    framesCommand->add_option("--format", frames.format, "png or pam (default png)")->check(CLI::IsMember({"png", "pam"}));
+    framesCommand->add_option("-o,--output", frames.directory,
+                              "a new or empty folder for the frames; - for a stream of PAM images on standard output")
+        ->required();
+    framesCommand->add_option("--format", frames.format, "png or pam (default png; pam for standard output)")
+        ->check(CLI::IsMember({"png", "pam"}));
     framesCommand->add_flag("--without-leading-rows", frames.withoutLeadingRows,
                             "leave out the leading rows of each cell (kept by default)");
 

@@ -1,6 +1,7 @@
 // reelhost frames: every frame of a strip as its own image, written from each
 // cell as the module delivers it, and beside them the strip's layout record so
-// that a pack gives the same strip back.
+// that a pack gives the same strip back; or the frames as a stream of PAM
+// images on standard output, for video tools.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "frame_list.h"
 #include "host.h"
 #include "image_file_rows.h"
+#include "pam_writer.h"
 #include "pending_file.h"
 #include "result_names.h"
 #include "sidecar.h"
@@ -67,11 +69,26 @@ std::string frameName(int32_t frame, int32_t frameCount, const std::string& form
     return "frame_" + std::string(digits - std::min(digits, number.size()), '0') + number + "." + format;
 }
 
+// The frames one after another on standard output, each written from its
+// cell as the module delivers it.
+void writeFrameStream(host::Host& host, const FramesRequest& request, const StripLayout& layout, const StripPlan& plan,
+                      host::Document& doc) {
+    FrameStore store(layout, !request.withoutLeadingRows,
+                     [&](int32_t) { return images::pamWriter(request.standardOutput, "standard output"); });
+    const int16_t result = host.open(request.strip, doc, store);
+    if (result != 0) throw CommandError(describeResult(result, host, plan));
+}
+
 }  // namespace
 
 void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
-    const images::ImageFormat format = request.format == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
+    const bool toStandardOutput = request.directory == StandardOutput;
+    const std::string formatName = !request.format.empty() ? request.format : "png";
+    const images::ImageFormat format = formatName == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
     const std::string what = "cannot write the frames of " + request.strip;
+    if (toStandardOutput && request.format == "png")
+        throw CommandError(what + ": standard output carries the frames as a stream of PAM images; --format png "
+                                  "writes them to a folder");
     // The layout first, from an open that stops before the pixels, so that the
     // store knows the grid before the first cell arrives.
     const CheckedStrip checked = checkStripFile(request.strip, what);
@@ -92,10 +109,11 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
     host::ImageShape frame;
     std::string fieldsPath;
     try {
+        if (toStandardOutput) return writeFrameStream(host, request, layout, checked.plan, doc);
         OutputFolder folder(request.directory);
         PendingGroup files;
         FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
-            PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, request.format)));
+            PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, formatName)));
             return writeImageFile(file.path(), file.target(), format);
         });
         const int16_t result = host.open(request.strip, doc, store);
@@ -110,12 +128,12 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
     }
 
     out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("
-        << request.format
+        << formatName
         << (layout.leadingRows == 0         ? ""
             : request.withoutLeadingRows ? ", leading rows left out"
                                          : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
-        << ") to " << request.directory << ": " << frameName(0, layout.frameCount, request.format) << " to "
-        << frameName(layout.frameCount - 1, layout.frameCount, request.format) << ", and the strip's layout record "
+        << ") to " << request.directory << ": " << frameName(0, layout.frameCount, formatName) << " to "
+        << frameName(layout.frameCount - 1, layout.frameCount, formatName) << ", and the strip's layout record "
         << fieldsPath << "\n";
     const bool leadingRowsLeftOut = request.withoutLeadingRows && layout.leadingRows > 0;
     out << (leadingRowsLeftOut ? "to pack them again, with leading rows of one colour: " : "to pack them again: ")

@@ -49,7 +49,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
     try {
         std::optional<StdioFile> file;
         if (!fromStandardInput) file.emplace(request.image, "rb");
-        images::OpenedImage image = fromStandardInput ? images::openImage(stdin, imageName, formatOfStream(stdin))
+        images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
+                                                                          formatOfStream(request.standardInput))
                                                       : images::openImage(file->get(), imageName);
         const host::ImageShape shape = image.rows->shape();
         if (shape.cols > MaxSide || shape.rows > MaxSide)

@@ -64,7 +64,9 @@ protected:
     }
 
     void save(const std::string& gridImage, const std::string& target) {
-        reelhost::SaveRequest request{gridImage, "", target, {}};
+        reelhost::SaveRequest request;
+        request.image = gridImage;
+        request.strip = target;
         request.headless.autoClose = true;
         reelhost::saveStrip(host, request, out);
     }
@@ -375,10 +377,16 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     const std::string original = files.path("original.rpk"), target = files.path("again.rpk");
     strip::writeStrip(original, Strips[2]);
     const std::string gridImage = open(original);
-    EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, {"-", "", target, {}}, out); }),
+    reelhost::SaveRequest request;
+    request.image = reelhost::StandardInput;
+    request.strip = target;
+    EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
               "cannot save " + target + ": standard input carries only the image; name its sidecar with --sidecar");
-    ASSERT_TRUE(std::freopen(gridImage.c_str(), "rb", stdin));
-    reelhost::saveStrip(host, {"-", reelhost::defaultSidecarPath(gridImage), target, {}}, out);
+    request.sidecar = reelhost::defaultSidecarPath(gridImage);
+    request.standardInput = std::fopen(gridImage.c_str(), "rb");
+    ASSERT_TRUE(request.standardInput);
+    reelhost::saveStrip(host, request, out);
+    std::fclose(request.standardInput);
     EXPECT_EQ(strip::readFile(target), strip::readFile(original));
 }
 

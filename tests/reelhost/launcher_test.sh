@@ -25,4 +25,10 @@ run open s.rpk --format pam -o - | cmp - file.pam || fail "the PAM on standard o
 [ ! -e -.reelpack ] || fail "standard output got a sidecar"
 err=$(run open s.rpk -o - 2>&1 >/dev/null) && fail "standard output without --format was taken"
 [[ $err == *"standard output needs --format png or pam"* ]] || fail "unexpected message: $err"
-echo "launcher: output, a piped image and the exit status pass through"
+# A stream of frames in and out: bytes that a text-mode stream would change
+# (CR LF, and 0x1A, which ends a text-mode read) pass unchanged both ways.
+frame() { printf 'P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n'"$1"; }
+{ frame '\r\n\x1a\n\r\r\n\x1a'; frame '\x1a\x1a\r\n\n\n\r\x01'; } > stream.pam
+run pack - -o streamed.rpk < stream.pam >/dev/null || fail "pack of a stream on standard input failed"
+run frames streamed.rpk -o - | cmp - stream.pam || fail "frames on standard output differ from the stream packed"
+echo "launcher: output, a piped image, streams of frames both ways and the exit status pass through"

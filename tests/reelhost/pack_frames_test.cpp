@@ -47,14 +47,6 @@ std::vector<uint8_t> expectedStrip(const strip::Trailer& packed, const strip::Tr
     return bytes;
 }
 
-bool leftBehind(const std::string& target) {
-    fs::path dir = fs::path(target).parent_path();
-    std::string name = fs::path(target).filename().string();
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().rfind(name, 0) == 0) return true;
-    return false;
-}
-
 struct PackFixture {
     host::Host host{testModule()};
     strip::TempFiles files;
