@@ -91,13 +91,13 @@ int32_t Host::Impl::answerCallback(int32_t selector, int32_t* data) {
 Handle Host::Impl::newHandle(int32_t size) {
     return guarded<Handle>(nullptr, [&]() -> Handle {
         Host* h = current;
+        h->log.newHandles.push_back(size);
         ++h->impl_->newHandleCalls;
         if (size < 0 || (h->faults.refuseNewHandle != 0 && h->impl_->newHandleCalls == h->faults.refuseNewHandle)) {
             HostkitSetMemError(h->faults.memError);
             return nullptr;
         }
         try {
-            h->log.newHandles.push_back(size);
             return h->newHandle(size);
         } catch (const std::bad_alloc&) {  // a refusal the module reports, not a failure of the host
             HostkitSetMemError(ErrNoMemory);
