@@ -100,7 +100,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                             "stream of PAM images on standard input")
         ->required();
     packCommand->add_option("-o,--output", pack.strip, "strip file to write")->required();
-    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::Range(0, 30000));
+    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::NonNegativeNumber);
     packCommand->add_option("--leading-colour", pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");
     packCommand->add_option("--format-word", pack.formatWord, "the trailer's formatWord, 0x and up to 8 hex digits (default 0)");
     packCommand->add_option("--opaque", pack.opaqueShort, "the trailer's opaqueShort, 0x and up to 4 hex digits (default 0)");

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "command_error.h"
+#include "format/strip_plan.h"
 #include "command_failure.h"
 #include "commands.h"
 #include "image_file_support.h"
@@ -374,6 +375,21 @@ TEST_F(FramesRefusal, PackRefusesToWriteOverItsInputsAndNamesFramesWithSlashes) 
     }
     EXPECT_EQ(strip::readFile(first), frameBytes);
     EXPECT_EQ(strip::readFile(fields), fieldBytes);
+}
+
+// The most frames a strip can be saved with go out and back: frames writes
+// each in time that does not grow with the frames before it (a folder walked
+// or a list searched per frame would make 32767 frames take minutes).
+TEST_F(FramesRefusal, TheMostFramesASaveWritesGoOutAndBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine looks a new file name up by reading the whole folder, so this takes minutes there";
+#endif
+    const strip::Trailer t = strip::savedTrailer(MaxWriteFrames, 16, 16);
+    const std::string original = files.path("original.rpk"), copy = files.path("copy.rpk"), dir = folder("frames");
+    strip::writeStrip(original, t);
+    reelhost::writeFrames(host, {original, dir, "pam", false}, out);
+    reelhost::packStrip(host, packOfFrames(dir, copy), out);
+    EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
 }
 
 }  // namespace
