@@ -359,17 +359,21 @@ TEST_F(CommandTest, AnOutputThatIsAnInputIsRefused) {
 }
 
 // The sidecar is written only with its image: an image that cannot be put in
-// place (its name is a folder) leaves no new sidecar.
-TEST_F(CommandTest, AnImageThatCannotBeCommittedLeavesNoSidecar) {
+// place (its name is a folder) leaves the sidecar there was as it was.
+TEST_F(CommandTest, AnImageThatCannotBeCommittedLeavesTheSidecarAsItWas) {
     const std::string original = files.path("original.rpk"), folder = files.path("folder.pam");
     strip::writeStrip(original, Strips[0]);
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");  // a rename cannot replace a folder that holds something
     const std::string sidecar = reelhost::defaultSidecarPath(folder);
     files.made.push_back(sidecar);
-    failureOf([&] { reelhost::openStrip(host, {original, folder, "", ""}, out); });
-    EXPECT_FALSE(exists(sidecar));
-    EXPECT_TRUE(leftovers(folder).empty());
+    for (const bool earlier : {false, true}) {
+        if (earlier) strip::writeBytes(sidecar, {'o', 'l', 'd'});
+        failureOf([&] { reelhost::openStrip(host, {original, folder, "", ""}, out); });
+        if (earlier) EXPECT_EQ(strip::readFile(sidecar), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        else EXPECT_FALSE(exists(sidecar));
+        EXPECT_TRUE(leftovers(folder).empty());
+    }
 }
 
 // save - takes the grid image from standard input; its sidecar must be named.
