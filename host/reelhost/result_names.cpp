@@ -41,9 +41,9 @@ void requireSuccess(int16_t code, const std::string& what) {
 
 std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan) {
     if (code != ErrNoMemory || host.refusedBufferBytes <= 0) return describeResult(code);
-    return "its cells of " + std::to_string(plan.frameWidth) + " x " + std::to_string(plan.cellHeight) +
-           " pixels need a buffer of " + std::to_string(host.refusedBufferBytes) + " bytes (" +
-           std::to_string(host.refusedBufferBytes >> 20) + " MiB) in one piece, more memory than this process could get";
+    return "the module asked for a buffer of " + std::to_string(host.refusedBufferBytes) + " bytes (" +
+           std::to_string(host.refusedBufferBytes >> 20) + " MiB) for cells of " + std::to_string(plan.frameWidth) +
+           " x " + std::to_string(plan.cellHeight) + " pixels, more memory than this process could get in one piece";
 }
 
 void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what) {

@@ -69,8 +69,9 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         host::Document doc;
         doc.cols = int16_t(shape.cols);
         doc.rows = int16_t(shape.rows);
+        std::optional<StripPlan> plan;
         if (data) {
-            checkSaveRecord(data->documentInfo, what, "the sidecar " + sidecarPath);
+            plan = checkSaveRecord(data->documentInfo, what, "the sidecar " + sidecarPath);
             doc.documentInfo = data->documentInfo;
             doc.cellPitch = data->cellPitch;
         }
@@ -85,7 +86,9 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         if (result == ErrBadParameters && !data)
             throw CommandError(what + ": " + imageName + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
-        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
+        if (result != 0)
+            throw CommandError(what + ": " + (plan ? describeResult(result, host, *plan) : describeResult(result)) +
+                               moduleMessage(watcher));
         strip.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());

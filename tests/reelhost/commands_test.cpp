@@ -524,11 +524,24 @@ TEST(InfoCommand, ACellTooLargeToLendIsSaidWithItsSize) {
     host.faults.lendingThrows = true;
     EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }),
               "cannot describe " + path +
-                  ": its cells of 32767 x 6010 pixels need a buffer of 787718680 bytes (751 MiB) in one piece, "
-                  "more memory than this process could get");
+                  ": the module asked for a buffer of 787718680 bytes (751 MiB) for cells of 32767 x 6010 pixels, "
+                  "more memory than this process could get in one piece");
     host.faults = host::Faults();
     reelhost::describeStrip(host, path, out);
     EXPECT_NE(out.str().find("cell        32767 x 6010"), std::string::npos) << out.str();
+}
+
+// A save whose every band the host cannot lend says the size of the last one
+// the module asked for, the band floor of 16 rows.
+TEST_F(CommandTest, ASaveWithoutMemoryForABandSaysItsSize) {
+    const std::string original = files.path("original.rpk"), target = files.path("target.rpk");
+    strip::writeStrip(original, Strips[1]);  // cells of 6 x 12000
+    const std::string gridImage = open(original);
+    host.faults.lendingThrows = true;
+    EXPECT_EQ(failureOf([&] { save(gridImage, target); }),
+              "cannot save " + target + ": the module asked for a buffer of 384 bytes (0 MiB) for cells of 6 x 12000 "
+              "pixels, more memory than this process could get in one piece");
+    EXPECT_FALSE(exists(target));
 }
 
 // A strip whose length differs from its layout (a byte missing at the start
