@@ -27,7 +27,8 @@ void refuseOutputOverInput(const std::string& what, const std::string& output, c
     if (output.empty() || output == StandardOutput) return;
     for (const std::string& input : inputs)
         if (!input.empty() && input != StandardOutput && sameFile(output, input))
-            throw CommandError((what.empty() ? "" : what + ": ") + output + " is the same file as " + input +
+            throw CommandError((what.empty() ? "" : what + ": ") + output +
+                               (output == input ? " is named twice" : " is the same file as " + input) +
                                "; reelhost never writes over a file it reads or writes in the same run");
 }
 

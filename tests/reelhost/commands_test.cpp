@@ -349,8 +349,8 @@ TEST_F(CommandTest, AnOutputThatIsAnInputIsRefused) {
     };
     for (const Case& c : cases) {
         const std::string message = failureOf(c.run);
-        EXPECT_NE(message.find(": " + c.output + " is the same file as " + c.input), std::string::npos)
-            << c.name << ": " << message;
+        const std::string said = c.output == c.input ? " is named twice" : " is the same file as " + c.input;
+        EXPECT_NE(message.find(": " + c.output + said), std::string::npos) << c.name << ": " << message;
         EXPECT_EQ(strip::readFile(original), strip) << c.name;
         EXPECT_EQ(strip::readFile(gridImage), image) << c.name;
         EXPECT_FALSE(exists(fresh)) << c.name;

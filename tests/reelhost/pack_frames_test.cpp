@@ -370,8 +370,8 @@ TEST_F(FramesRefusal, PackRefusesToWriteOverItsInputsAndNamesFramesWithSlashes) 
         request.fieldsFile = fields;
         request.strip = target;
         const std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
-        EXPECT_EQ(message, "cannot pack " + target + ": " + target + " is the same file as " + target +
-                               "; reelhost never writes over a file it reads or writes in the same run");
+        EXPECT_EQ(message, "cannot pack " + target + ": " + target +
+                               " is named twice; reelhost never writes over a file it reads or writes in the same run");
     }
     EXPECT_EQ(strip::readFile(first), frameBytes);
     EXPECT_EQ(strip::readFile(fields), fieldBytes);
