@@ -123,12 +123,19 @@ struct StreamFixture {
     }
 };
 
-class StreamRoundTrip : public StreamFixture, public ::testing::TestWithParam<strip::Trailer> {};
+struct StripCase {
+    const char* name;
+    strip::Trailer t;
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class StreamRoundTrip : public StreamFixture, public ::testing::TestWithParam<StripCase> {};
 
 // Leading rows of their own content, blank cells and several grid columns,
 // and uninterpreted fields none of which is zero.
 TEST_P(StreamRoundTrip, FramesWriteEachCellAsAnImageAndPackGivesTheStripBack) {
-    const strip::Trailer& t = GetParam();
+    const strip::Trailer& t = GetParam().t;
     const std::string original = files.path("original.rpk"), fields = files.path("strip.reelpack");
     strip::writeStrip(original, t);
     const Bytes stream = framesToStandardOutput(original, false);
@@ -145,8 +152,9 @@ TEST_P(StreamRoundTrip, FramesWriteEachCellAsAnImageAndPackGivesTheStripBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, StreamRoundTrip,
-                         ::testing::Values(strip::savedTrailer(7, 5, 9000, 1000), strip::savedTrailer(1, 3, 2, 0)),
-                         [](const auto& info) { return info.index == 0 ? "ThreeColumnsLeadingRows" : "OneFrame"; });
+                         ::testing::Values(StripCase{"ThreeColumnsLeadingRows", strip::savedTrailer(7, 5, 9000, 1000)},
+                                           StripCase{"OneFrame", strip::savedTrailer(1, 3, 2, 0)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class StreamFrames : public StreamFixture, public ::testing::Test {};
 
