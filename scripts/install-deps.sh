@@ -9,7 +9,7 @@ PACKAGES=(
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
   cmake ninja-build googletest libstb-dev libcli11-dev
-  gcc-multilib g++-multilib icoutils
+  gcc-multilib g++-multilib icoutils locales
 )
 PACKAGES+=("$@")  # what a caller needs beyond these, e.g. clang for the fuzz build
 
@@ -36,6 +36,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
   [ -n "$updated" ] || $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+# Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
+# every name outside ASCII arrives changed.
+if ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
+  $SUDO sed -i 's/^# *\(cs_CZ.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  $SUDO locale-gen >/dev/null
 fi
 
 "$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"

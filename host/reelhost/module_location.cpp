@@ -17,7 +17,7 @@ std::string moduleBesideExecutable() {
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);  // the path was cut to fit
     }
-    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").string();
+    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").u8string();
 }
 
 }  // namespace reelhost
