@@ -41,7 +41,8 @@ mkdir -p "$WORK"
 cd "$WORK"
 
 # The launcher sets the locale itself; bash would only warn that glibc lacks it.
-reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" "$@"; }
+# The Windows program: its standard streams are the ones text mode would change.
+reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" --windows "$@"; }
 mkstrip() { wine "$BIN/mkstrip.exe" "$@"; }
 ff() { ffmpeg -v error -nostdin -y "$@"; }
 frame_count() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }

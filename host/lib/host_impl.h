@@ -46,14 +46,14 @@ struct Host::Impl {
 
     static int32_t testAbort();
     static int32_t updateProgress(int32_t done, int32_t total);
-    static int32_t hostCallback(int32_t selector, int32_t* data);
+    static int32_t hostCallback(int32_t selector, HostSlot* data);
     static Handle newHandle(int32_t size);
     static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
     static void* lockBuffer(int32_t bufferId, int32_t moveHigh) noexcept;
     static int32_t freeBuffer(int32_t bufferId) noexcept;
     // The callbacks' work, which may throw; the callbacks above never do.
     static int32_t answerAbort();
-    static int32_t answerCallback(int32_t selector, int32_t* data);
+    static int32_t answerCallback(int32_t selector, HostSlot* data);
     static int32_t lendBuffer(int32_t size, int32_t* bufferId);
     template <typename Result, typename Body>
     static Result guarded(Result fallback, Body body) noexcept;

@@ -31,17 +31,18 @@ class OutputFolder {
 public:
     explicit OutputFolder(const std::string& path) : path_(path) {
         std::error_code error;
-        for (fs::path p = fs::path(path_).lexically_normal(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+        const fs::path folder = fs::u8path(path);
+        for (fs::path p = folder.lexically_normal(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
             made_.push_back(p);  // deepest first
             if (p == p.parent_path()) break;
         }
-        if (!made_.empty() && !fs::create_directories(path_, error)) {
+        if (!made_.empty() && !fs::create_directories(folder, error)) {
             removeMade();  // those above that were made before the failure
             throw CommandError("cannot create the folder " + path_ + ": " + error.message());
         }
-        if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-            const std::string name = entry.path().filename().string();
+        if (!fs::is_directory(folder)) throw CommandError(path_ + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
                 throw CommandError(path_ + " already holds " + name +
                                    "; frames go into a new or empty folder, so that a pack of it takes only them");
@@ -76,7 +77,7 @@ void writeFrameStream(host::Host& host, const FramesRequest& request, const Stri
     FrameStore store(layout, !request.withoutLeadingRows,
                      [&](int32_t) { return images::pamWriter(request.standardOutput, "standard output"); });
     const int16_t result = host.open(request.strip, doc, store);
-    if (result != 0) throw CommandError(describeResult(result, host, plan));
+    if (result != 0) throw CommandError(describeResult(result, host, plan, request.strip));
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
     const CheckedStrip checked = checkStripFile(request.strip, what);
     if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
     host::Document doc;
-    requireSuccess(host.describe(request.strip, doc), host, checked.plan, what);
+    requireSuccess(host.describe(request.strip, doc), host, checked.plan, what, request.strip);
     if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
     const StripLayout layout = decodeLayout(*doc.documentInfo);
     if (request.withoutLeadingRows && layout.frameHeight == 0)
@@ -117,7 +118,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
             return writeImageFile(file.path(), file.target(), format);
         });
         const int16_t result = host.open(request.strip, doc, store);
-        if (result != 0) throw CommandError(describeResult(result, host, checked.plan));
+        if (result != 0) throw CommandError(describeResult(result, host, checked.plan, request.strip));
         fieldsPath = inFolder(request.directory, FramesFieldsName);
         saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
         files.commit();

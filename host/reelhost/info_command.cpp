@@ -13,7 +13,7 @@ void describeStrip(host::Host& host, const std::string& strip, std::ostream& out
     const CheckedStrip checked = checkStripFile(strip, what);
     const StripPlan& plan = checked.plan;
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), host, plan, what);
+    requireSuccess(host.describe(strip, doc), host, plan, what, strip);
     if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
     const StripLayout layout = decodeLayout(*doc.documentInfo);
 

@@ -1,6 +1,8 @@
 #include "result_names.h"
 
 #include "command_error.h"
+#include "host_error.h"
+#include "hostkit_test_hooks.h"
 #include "shell/result_codes.h"
 #include "test_hooks.h"
 
@@ -29,25 +31,30 @@ constexpr KnownResult KnownResults[] = {
 
 }  // namespace
 
-std::string describeResult(int16_t code) {
+std::string describeResult(int16_t code, const std::string& file) {
+    int32_t wasWrite = 0;
+    const int32_t systemCode = code != 0 ? HostkitTakeSystemFailure(&wasWrite) : 0;
+    if (systemCode != 0 && !file.empty())
+        return (wasWrite ? "cannot write " : "cannot read ") + file + ": " + host::systemErrorText(systemCode);
     for (const KnownResult& known : KnownResults)
         if (known.code == code) return std::string(known.name) + " (" + std::to_string(code) + "): " + known.meaning;
     return "host code " + std::to_string(code);
 }
 
-void requireSuccess(int16_t code, const std::string& what) {
-    if (code != 0) throw CommandError(what + ": " + describeResult(code));
+void requireSuccess(int16_t code, const std::string& what, const std::string& file) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code, file));
 }
 
-std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan) {
-    if (code != ErrNoMemory || host.refusedBufferBytes <= 0) return describeResult(code);
+std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file) {
+    if (code != ErrNoMemory || host.refusedBufferBytes <= 0) return describeResult(code, file);
     return "the module asked for a buffer of " + std::to_string(host.refusedBufferBytes) + " bytes (" +
            std::to_string(host.refusedBufferBytes >> 20) + " MiB) for cells of " + std::to_string(plan.frameWidth) +
            " x " + std::to_string(plan.cellHeight) + " pixels, more memory than this process could get in one piece";
 }
 
-void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what) {
-    if (code != 0) throw CommandError(what + ": " + describeResult(code, host, plan));
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what,
+                    const std::string& file) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code, host, plan, file));
 }
 
 }  // namespace reelhost

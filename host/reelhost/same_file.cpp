@@ -14,10 +14,11 @@ namespace {
 
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
-    if (fs::equivalent(a, b, error)) return true;  // links and the same device and inode
+    const fs::path first = fs::u8path(a), second = fs::u8path(b);
+    if (fs::equivalent(first, second, error)) return true;  // links and the same device and inode
     // Equal names, even for a file not made yet (a sidecar named as its image).
-    const fs::path left = fs::absolute(a, error).lexically_normal();
-    const fs::path right = fs::absolute(b, error).lexically_normal();
+    const fs::path left = fs::absolute(first, error).lexically_normal();
+    const fs::path right = fs::absolute(second, error).lexically_normal();
     return !error && left == right;
 }
 

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "image_files.h"
 #include "pending_file.h"
+#include "program_kind.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "shell/result_codes.h"
@@ -25,7 +26,10 @@ constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-
 
 std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
-    return "; the module said: " + windowSummary(watcher->windows().back());
+    if constexpr (NativeProgram)
+        return "; " + onlyTheWindowsProgram("show the module's message", "save ...");
+    else
+        return "; the module said: " + windowSummary(watcher->windows().back());
 }
 
 // A stream has no name to tell its format: a PNG begins with the byte 0x89,
@@ -87,7 +91,9 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
             throw CommandError(what + ": " + imageName + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
         if (result != 0)
-            throw CommandError(what + ": " + (plan ? describeResult(result, host, *plan) : describeResult(result)) +
+            throw CommandError(what + ": " +
+                               (plan ? describeResult(result, host, *plan, request.strip)
+                                     : describeResult(result, request.strip)) +
                                moduleMessage(watcher));
         strip.commit();
     } catch (const images::ImageError& e) {
