@@ -1,8 +1,8 @@
 #!/bin/bash
 # Through the launcher, as a person runs it: a cancel by any catchable signal,
 # early or late, ends the run with a non-zero status and a sentence and leaves
-# no unfinished file; a full disk is told with the file's name, and nothing
-# is left on it. $1 the launcher, $2 the folder of the built program, $3
+# no unfinished file; a closed pipe and a full disk are told in plain words
+# with the file's name, and nothing is left on the disk. $1 the launcher, $2 the folder of the built program, $3
 # native or windows.
 set -uo pipefail
 launcher=$1 bin=$2 kind=$3
@@ -48,6 +48,14 @@ for signal in INT TERM HUP; do
     grep -q cancelled err || fail "$case: no sentence saying so: $(cat err)"
     [ -z "$(partials)" ] || fail "$case: left $(partials)"
   done
+done
+
+# A reader that closes the pipe early: the same words for either format.
+for format in png pam; do
+  run open big.rpk --format "$format" -o - 2>err | head -c 10 >/dev/null
+  status=${PIPESTATUS[0]}
+  [ "$status" -eq 1 ] || fail "$format to a closed pipe: exit status $status"
+  grep -q "standard output: cannot be written: the reader closed the pipe" err || fail "$format to a closed pipe: $(cat err)"
 done
 
 # A full disk: only where a small file system can be mounted (as root).
