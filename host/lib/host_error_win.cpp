@@ -16,7 +16,7 @@ std::string formattedText(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide = length != 0 ? std::wstring(text, length) : std::wstring();
     if (text) LocalFree(text);
     std::wstring kept;
@@ -35,7 +35,7 @@ std::string formattedText(DWORD error) {
 }  // namespace
 
 // The Windows C runtime calls every system error it has no errno for EINVAL
-// (a full disk under wine, a closed pipe), keeping the system's in _doserrno.
+// (a closed pipe among them), keeping the system's own in _doserrno.
 std::string systemReasonBehind(int error) {
     if (error != EINVAL || _doserrno == 0) return "";
     const long code = long(_doserrno);
