@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <io.h>
+
 #include <cerrno>
 
 #include "host_error.h"
@@ -41,6 +43,20 @@ std::string systemReasonBehind(int error) {
     const long code = long(_doserrno);
     _doserrno = 0;  // told once: a later EINVAL of its own is not this one
     return systemErrorText(code);
+}
+
+std::string writeErrorText(std::FILE* stream) {
+    const int error = errno;
+    if (error == EINVAL && _doserrno == 0) {
+        // The runtime saw fewer bytes written and no error. The stream is
+        // broken already; one more byte shows why, as a second write would.
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+        DWORD written = 0;
+        const char probe = 0;
+        if (handle != INVALID_HANDLE_VALUE && !WriteFile(handle, &probe, 1, &written, nullptr)) return systemErrorText();
+        if (handle != INVALID_HANDLE_VALUE && written == 0) return runtimeErrorText(ENOSPC);
+    }
+    return runtimeErrorText(error);
 }
 
 std::string systemErrorText() { return systemErrorText(long(GetLastError())); }

@@ -67,10 +67,8 @@ fi
 mounted=1
 run open small.rpk -o image.png >/dev/null || fail "open failed"
 run open small.rpk -o image.pam >/dev/null || fail "open failed"
-cases=("save image.png -o full/saved.rpk" "pack image.pam image.pam -o full/packed.rpk")
-# Under wine the C runtime loses the reason of a write that fills the disk part
-# way (see docs/reelhost.md); the module's writes keep theirs.
-[ "$kind" = native ] && cases+=("open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames")
+cases=("save image.png -o full/saved.rpk" "pack image.pam image.pam -o full/packed.rpk"
+       "open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames")
 for command in "${cases[@]}"; do
   # shellcheck disable=SC2086
   run $command >/dev/null 2>err
