@@ -2,6 +2,7 @@
 // made itself, with a one-sentence reason. Module results travel as codes.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +13,20 @@ struct HostError : std::runtime_error {
 };
 
 // The operating system's text for the failure of the call just made: the
-// thread's last error under Windows, errno elsewhere; without a final period.
+// thread's last error under Windows, errno elsewhere; UTF-8, without a final
+// period, in the same words as runtimeErrorText for the reasons both know.
 std::string systemErrorText();
+// The same for an error code kept from earlier: a GetLastError value under
+// Windows, an errno value elsewhere.
+std::string systemErrorText(long code);
 // The C runtime's text for errno, as fopen, fread and fwrite set it; for an
-// errno of 0, a sentence saying that no reason was given.
+// errno of 0, a sentence saying that no reason was given. A full disk, a
+// refused permission and a closed pipe get plain words of their own.
 std::string runtimeErrorText(int error);
+// The reason a write to stream just failed. The Windows C runtime turns a
+// write that moved only part of its bytes into an error with a stale reason;
+// the stream is then asked once more, and the system's answer is the reason
+// (a full disk, a closed pipe). Elsewhere, runtimeErrorText(errno).
+std::string writeErrorText(std::FILE* stream);
 
 }  // namespace host

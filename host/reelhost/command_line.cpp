@@ -7,7 +7,9 @@
 #include "command_error.h"
 #include "commands.h"
 #include "console_cancel.h"
+#include "input_file.h"
 #include "module_location.h"
+#include "program_kind.h"
 #include "terminal_progress.h"
 
 namespace reelhost {
@@ -20,6 +22,8 @@ void addHeadlessOptions(CLI::App* command, Headless& headless) {
                         "like --auto-close, but wait for a screenshot of each window: writes DIR/ready-N, "
                         "waits for DIR/shot-N.done");
 }
+
+const CLI::Validator ExistingInput(inputFileProblem, "FILE");
 
 CLI::App* addCommand(CLI::App& app, const char* name, const char* description, const char* example) {
     CLI::App* command = app.add_subcommand(name, description);
@@ -50,7 +54,7 @@ int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& er
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"reelhost: opens strip files into PNG or PAM grid images and saves them back, makes strips from "
-                 "frames and takes them apart, through the module.",
+                 "frames and takes them apart, through the module. This is " + std::string(ProgramKind) + ".",
                  "reelhost"};
     // Before the commands, which inherit it: people run reelhost from a Linux
     // shell, where /work/x.rpk is a path, not the option "work/x.rpk".
@@ -58,7 +62,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
     std::string modulePath;
-    app.add_option("--module", modulePath, "the module to load (default: reelpack.dll beside reelhost.exe)");
+    app.add_option("--module", modulePath, "the module to load, by the Windows program only (default: reelpack.dll beside reelhost.exe)");
 
     CLI::App* moduleCommand =
         addCommand(app, "module", "print what the module's resources declare", "reelhost module");
@@ -70,7 +74,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     OpenRequest open;
     CLI::App* openCommand = addCommand(app, "open", "open a strip and write it as an RGBA PNG or PAM image plus sidecar",
                                        "reelhost open sample.rpk -o grid.png");
-    openCommand->add_option("strip", open.strip, "strip file")->required()->check(CLI::ExistingFile);
+    openCommand->add_option("strip", open.strip, "strip file")->required()->check(ExistingInput);
     openCommand->add_option("-o,--output", open.image, "image to write, .png or .pam; - for standard output")->required();
     openCommand->add_option("--format", open.format, "png or pam (default: from the output's name)")
         ->check(CLI::IsMember({"png", "pam"}));
@@ -80,12 +84,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     std::string infoStrip;
     CLI::App* infoCommand = addCommand(app, "info", "print the image, grid and layout record of a strip",
                                        "reelhost info sample.rpk");
-    infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(CLI::ExistingFile);
+    infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(ExistingInput);
 
     SaveRequest save;
     CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(CLI::ExistingFile);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(ExistingInput);
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
@@ -109,7 +113,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     FramesRequest frames;
     CLI::App* framesCommand = addCommand(app, "frames", "write every frame of a strip as its own image",
                                          "reelhost frames sample.rpk -o frames");
-    framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(CLI::ExistingFile);
+    framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(ExistingInput);
     framesCommand->add_option("-o,--output", frames.directory,
                               "a new or empty folder for the frames; - for a stream of PAM images on standard output")
         ->required();
@@ -144,22 +148,21 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 1;
     };
     try {
-        std::string path = modulePath.empty() ? moduleBesideExecutable() : modulePath;
+        std::string path = moduleToLoad(modulePath);
         std::unique_ptr<host::Module> module = host::Module::load(path);
-        if (*moduleCommand) {
-            printModule(*module, path, out);
-            return 0;
+        if (*moduleCommand) printModule(*module, path, out);
+        else {
+            host::Host host(*module);
+            ConsoleCancel cancel(host);
+            // Drawn while the module reports progress: open, save, pack, frames.
+            TerminalProgress progress(host, app.get_subcommands().front()->get_name());
+            if (*aboutCommand) showAbout(host, aboutHeadless, out);
+            if (*infoCommand) describeStrip(host, infoStrip, out);
+            if (*openCommand) openStrip(host, open, out);
+            if (*saveCommand) saveStrip(host, save, out);
+            if (*packCommand) packStrip(host, pack, out);
+            if (*framesCommand) writeFrames(host, frames, out);
         }
-        host::Host host(*module);
-        ConsoleCancel cancel(host);
-        // Drawn while the module reports progress: open, save, pack, frames.
-        TerminalProgress progress(host, app.get_subcommands().front()->get_name());
-        if (*aboutCommand) showAbout(host, aboutHeadless, out);
-        if (*infoCommand) describeStrip(host, infoStrip, out);
-        if (*openCommand) openStrip(host, open, out);
-        if (*saveCommand) saveStrip(host, save, out);
-        if (*packCommand) packStrip(host, pack, out);
-        if (*framesCommand) writeFrames(host, frames, out);
     } catch (const CommandError& e) {
         return fail(e.what());
     } catch (const host::HostError& e) {
@@ -169,6 +172,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const std::exception& e) {
         return fail(task + ": an unexpected failure (" + std::string(e.what()) + ")");
     }
+    // A cancel that came before the module could see it, or after its last
+    // testAbort, still ends the run as cancelled.
+    if (cancelRequested()) return fail(task + ": cancelled");
     return 0;
 }
 

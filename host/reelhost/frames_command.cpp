@@ -25,14 +25,14 @@ namespace {
 // A folder the command made is taken away again when it fails.
 class OutputFolder {
 public:
-    explicit OutputFolder(const std::string& path) : path_(path) {
+    explicit OutputFolder(const std::string& path) : path_(path), folder_(fs::u8path(path)) {
         std::error_code error;
-        made_ = !fs::exists(path_, error);
-        if (made_ && !fs::create_directories(path_, error))
+        made_ = !fs::exists(folder_, error);
+        if (made_ && !fs::create_directories(folder_, error))
             throw CommandError("cannot create the folder " + path_ + ": " + error.message());
-        if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-            const std::string name = entry.path().filename().string();
+        if (!fs::is_directory(folder_)) throw CommandError(path_ + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
                 throw CommandError(path_ + " already holds " + name +
                                    "; frames go into a new or empty folder, so that a pack of it takes only them");
@@ -40,12 +40,13 @@ public:
     }
     ~OutputFolder() {
         std::error_code ignored;
-        if (made_ && !kept_) fs::remove(path_, ignored);  // only when empty: nothing of anyone else's goes
+        if (made_ && !kept_) fs::remove(folder_, ignored);  // only when empty: nothing of anyone else's goes
     }
     void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    fs::path folder_;
     bool made_ = false, kept_ = false;
 };
 
@@ -68,7 +69,7 @@ void writeFrameStream(host::Host& host, const FramesRequest& request, const Stri
     FrameStore store(layout, !request.withoutLeadingRows,
                      [&](int32_t) { return images::pamWriter(request.standardOutput, "standard output"); });
     const int16_t result = host.open(request.strip, doc, store);
-    if (result != 0) throw CommandError(describeResult(result));
+    if (result != 0) throw CommandError(describeResult(result, request.strip));
 }
 
 }  // namespace
@@ -88,12 +89,18 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
         // the store knows the grid before the first cell arrives.
         host::Document doc;
         const int16_t described = host.describe(request.strip, doc);
-        if (described != 0) throw CommandError(describeResult(described));
+        if (described != 0) throw CommandError(describeResult(described, request.strip));
         if (!doc.documentInfo) throw CommandError("the module left no layout record");
         layout = decodeLayout(*doc.documentInfo);
         if (request.withoutLeadingRows && layout.frameHeight == 0)
             throw CommandError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
                                " leading rows");
+        // A cell is only its height: with a negative part there are no leading
+        // rows above the frame to leave out.
+        if (request.withoutLeadingRows && (layout.frameHeight < 0 || layout.leadingRows < 0))
+            throw CommandError("its cells of " + std::to_string(int32_t(layout.frameHeight) + layout.leadingRows) +
+                               " rows are " + std::to_string(layout.frameHeight) + " frame rows and " +
+                               std::to_string(layout.leadingRows) + " leading rows, which cannot be left out");
         if (toStandardOutput) return writeFrameStream(host, request, layout, doc);
 
         OutputFolder folder(request.directory);
@@ -103,7 +110,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
             return writeImageFile(file.path(), file.target(), format);
         });
         const int16_t result = host.open(request.strip, doc, store);
-        if (result != 0) throw CommandError(describeResult(result));
+        if (result != 0) throw CommandError(describeResult(result, request.strip));
         fieldsPath = inFolder(request.directory, FramesFieldsName);
         saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
         files.commit();

@@ -127,7 +127,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
 
         // Frames that `frames` wrote with their leading rows are whole cells.
         const auto holdLeadingRows = [&](const host::ImageShape& shape) {
-            return request.leadingRows < 0 && fields && from.leadingRows > 0 &&
+            return request.leadingRows < 0 && fields && from.leadingRows != 0 &&
                    shape.rows == int32_t(from.frameHeight) + from.leadingRows;
         };
         const auto newStrip = [&](int64_t count, const host::ImageShape& shape) {
@@ -135,7 +135,15 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
             strip.frameCount = count;
             strip.frameWidth = shape.cols;
             strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-            strip.frameHeight = shape.rows - (holdLeadingRows(shape) ? strip.leadingRows : 0);
+            const bool wholeCells = holdLeadingRows(shape);
+            strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
+            // Leading rows are added above a frame in their colour; a negative
+            // count would take rows of the frame away instead.
+            if (strip.leadingRows < 0 && !wholeCells)
+                throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
+                                   " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
+                                   " rows; frames of whole cells of " +
+                                   std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
             strip.fields = {from.formatWord, from.opaqueShort, {}};
             std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
             return strip;
@@ -160,7 +168,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         doc.documentInfo = record;
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
-        if (result != 0) throw CommandError(describeResult(result));
+        if (result != 0) throw CommandError(describeResult(result, request.strip));
         target.commit();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
         throw CommandError("cannot pack " + request.strip + ": " + e.what());

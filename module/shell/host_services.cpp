@@ -27,7 +27,7 @@ void hostFreeBuffer(ModuleState* state) { state->params->bufferSuite->freeBuffer
 
 bool hostHasCallback(ModuleState* state) { return state->params->hostCallback != nullptr; }
 
-void hostCallback(ModuleState* state, int32_t selector, int32_t* data) {
+void hostCallback(ModuleState* state, int32_t selector, HostSlot* data) {
     state->params->hostCallback(selector, data);
 }
 
@@ -35,8 +35,9 @@ int16_t fileSetPos(ModuleState* state, int32_t mode, int32_t offset) {
     return SetFPos(state->params->fileHandle, mode, offset);
 }
 
-int16_t fileRead(ModuleState* state, int32_t count, void* buffer) {
-    return FSRead(state->params->fileHandle, &count, buffer);
+int16_t fileRead(ModuleState* state, int32_t count, void* buffer, int32_t* moved) {
+    *moved = count;
+    return FSRead(state->params->fileHandle, moved, buffer);
 }
 
 int16_t fileWrite(ModuleState* state, int32_t count, const void* buffer, int32_t* moved) {

@@ -9,7 +9,8 @@
 
 namespace reelhost {
 
-std::string moduleBesideExecutable() {
+std::string moduleToLoad(const std::string& given) {
+    if (!given.empty()) return given;
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
@@ -17,7 +18,7 @@ std::string moduleBesideExecutable() {
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);  // the path was cut to fit
     }
-    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").string();
+    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").u8string();
 }
 
 }  // namespace reelhost
