@@ -6,10 +6,9 @@
 # strip and takes it apart again; makes a strip from a video and a video from
 # it through pipes. It leaves the README's pictures in docs/images.
 # The native program does the work; the Windows program, under wine, reads the
-# module's resources, shows its windows for the screenshots and carries the
-# video pipes.
+# module's resources and shows its windows for the screenshots.
 #   NATIVE_BIN   where the native reelhost and mkstrip are (build/linux/bin)
-#   BUILD_BIN    where reelhost.exe, reelpack.dll, HOSTKIT.dll and mkstrip.exe are (build/mingw/bin)
+#   BUILD_BIN    where reelhost.exe, reelpack.dll and HOSTKIT.dll are (build/mingw/bin)
 #   DEMO_DIR     where the demo writes its files (build/demo)
 #   IMAGES_DIR   where the README's pictures go (docs/images)
 set -euo pipefail
@@ -185,7 +184,7 @@ fi
 echo "the native program, which has no windows, says: $(cat native-save.err)"
 
 step "a strip from a video and a video from a strip, through pipes of PAM images (scripts/video-pipes.sh)"
-BUILD_BIN="$BIN" VIDEO_DIR="$OUT/video" "$ROOT/scripts/video-pipes.sh"
+NATIVE_BIN="$NATIVE" VIDEO_DIR="$OUT/video" "$ROOT/scripts/video-pipes.sh"
 echo "the clip, its strip and the video made back from the strip: $OUT/video/clip.mp4, clip.rpk, back.mp4"
 
 step "the README's pictures, in $IMAGES"

@@ -11,7 +11,7 @@
 # frames of 640 x 360 (92 MB and 922 MB) beside the same bytes moved without
 # PAM, module or temporary file (mkstrip --raw, and cat), with the peak
 # resident memory of each: reelhost's stays the same however long the stream.
-#   BUILD_BIN   where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
+#   NATIVE_BIN  where the native reelhost and mkstrip are (build/linux/bin)
 #   VIDEO_DIR   where it works, keeping its files (default build/video-pipes, removed at the end)
 #   REELPACK_BUILT  set: build nothing (as the demo does)
 set -euo pipefail
@@ -25,25 +25,21 @@ esac
 
 # ffmpeg is needed here only: no build or test uses it.
 "$ROOT/scripts/install-deps.sh" ffmpeg time >&2
-[ -n "${REELPACK_BUILT:-}" ] || "$ROOT/scripts/build.sh" mingw >/dev/null
-# shellcheck source=SCRIPTDIR/wine-env.sh
-source "$ROOT/scripts/wine-env.sh"
-BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
+[ -n "${REELPACK_BUILT:-}" ] || "$ROOT/scripts/build.sh" linux >/dev/null
+NATIVE="${NATIVE_BIN:-$ROOT/build/linux/bin}"
 WORK="${VIDEO_DIR:-$ROOT/build/video-pipes}"
 KEEP="${VIDEO_DIR:+1}"
 fail() { echo "video-pipes: $*" >&2; exit 1; }
-for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
-  [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
+for f in "$NATIVE"/{reelhost,mkstrip}; do
+  [ -f "$f" ] || fail "$f is missing; run scripts/build.sh linux first"
 done
 rm -rf "$WORK"
 mkdir -p "$WORK"
 [ -n "$KEEP" ] || trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
-# The launcher sets the locale itself; bash would only warn that glibc lacks it.
-# The Windows program: its standard streams are the ones text mode would change.
-reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" --windows "$@"; }
-mkstrip() { wine "$BIN/mkstrip.exe" "$@"; }
+reelhost() { REELHOST_NATIVE_BIN="$NATIVE" "$ROOT/reelhost" "$@"; }
+mkstrip() { "$NATIVE/mkstrip" "$@"; }
 ff() { ffmpeg -v error -nostdin -y "$@"; }
 frame_count() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
 
@@ -103,11 +99,8 @@ if [ -n "$MEASURE" ]; then
   }
   echo "== reelhost at both ends of a stream, beside the same bytes without PAM, module or temporary file"
   echo "   (median of 3 alternating rounds through pipes; wall time, strip MB/s, peak resident memory; ratio)"
-  # One wine server for every run, started outside the processes measured.
-  wineserver -p </dev/null >/dev/null 2>&1 || true
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-  RH="env -u LC_ALL REELHOST_BIN=$BIN $ROOT/reelhost"
-  MK="wine $BIN/mkstrip.exe"
+  RH="env REELHOST_NATIVE_BIN=$NATIVE $ROOT/reelhost"
+  MK="$NATIVE/mkstrip"
   for n in 100 1000; do
     T=() P=()
     ff -f lavfi -i "testsrc2=size=640x360:rate=25" -frames:v "$n" -pix_fmt rgba -f image2pipe -c:v pam stream.pam
@@ -125,6 +118,5 @@ if [ -n "$MEASURE" ]; then
     row "frames -o -" frames "cat" cat "$bytes"
     rm -f long.rpk ref.rpk stream.pam stream.rgba
   done
-  wineserver -k </dev/null >/dev/null 2>&1 || true
 fi
 echo "video-pipes: all checks passed"

@@ -138,10 +138,11 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
             strip.frameCount = count;
             strip.frameWidth = shape.cols;
             strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-            strip.frameHeight = shape.rows - (holdLeadingRows(shape) ? strip.leadingRows : 0);
+            const bool wholeCells = holdLeadingRows(shape);
+            strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
             // Leading rows are added above a frame in their colour; a negative
             // count would take rows of the frame away instead.
-            if (strip.leadingRows < 0 && !holdLeadingRows(shape))
+            if (strip.leadingRows < 0 && !wholeCells)
                 throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
                                    " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
                                    " rows; frames of whole cells of " +

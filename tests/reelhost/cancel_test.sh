@@ -1,8 +1,8 @@
 #!/bin/bash
 # Through the launcher, as a person runs it: a cancel by any catchable signal,
 # early or late, ends the run with a non-zero status and a sentence and leaves
-# no unfinished file; a full disk is told with the file's name, and nothing
-# is left on it. $1 the launcher, $2 the folder of the built program, $3
+# no unfinished file; a closed pipe and a full disk are told in plain words
+# with the file's name, and nothing is left on the disk. $1 the launcher, $2 the folder of the built program, $3
 # native or windows.
 set -uo pipefail
 launcher=$1 bin=$2 kind=$3
@@ -50,6 +50,14 @@ for signal in INT TERM HUP; do
   done
 done
 
+# A reader that closes the pipe early: the same words for either format.
+for format in png pam; do
+  run open big.rpk --format "$format" -o - 2>err | head -c 10 >/dev/null
+  status=${PIPESTATUS[0]}
+  [ "$status" -eq 1 ] || fail "$format to a closed pipe: exit status $status"
+  grep -q "standard output: cannot be written: the reader closed the pipe" err || fail "$format to a closed pipe: $(cat err)"
+done
+
 # A full disk: only where a small file system can be mounted (as root).
 mkdir full
 if ! mount -t tmpfs -o size=192k tmpfs full 2>/dev/null; then
@@ -59,10 +67,8 @@ fi
 mounted=1
 run open small.rpk -o image.png >/dev/null || fail "open failed"
 run open small.rpk -o image.pam >/dev/null || fail "open failed"
-cases=("save image.png -o full/saved.rpk" "pack image.pam image.pam -o full/packed.rpk")
-# Under wine the C runtime loses the reason of a write that fills the disk part
-# way (see docs/reelhost.md); the module's writes keep theirs.
-[ "$kind" = native ] && cases+=("open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames")
+cases=("save image.png -o full/saved.rpk" "pack image.pam image.pam -o full/packed.rpk"
+       "open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames")
 for command in "${cases[@]}"; do
   # shellcheck disable=SC2086
   run $command >/dev/null 2>err
