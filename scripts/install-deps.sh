@@ -9,7 +9,7 @@ PACKAGES=(
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
   cmake ninja-build googletest libstb-dev libcli11-dev
-  gcc-multilib g++-multilib icoutils
+  gcc-multilib g++-multilib icoutils zlib1g-dev:i386
 )
 PACKAGES+=("$@")  # what a caller needs beyond these, e.g. clang for the fuzz build
 
