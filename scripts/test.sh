@@ -1,10 +1,10 @@
 #!/bin/bash
-# Builds both configurations and runs every test: the DLL under wine in a
-# virtual X server, and the portable parts natively under the sanitizers.
+# Builds the configurations and runs every test: the DLL under wine in a
+# virtual X server, and natively under the sanitizers at 32 and 64 bits.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-"$ROOT/scripts/build.sh" mingw native
+"$ROOT/scripts/build.sh" mingw native native64
 source "$ROOT/scripts/wine-env.sh"
 
 # ctest waits for the pipes of wine's helper processes; starting a persistent
@@ -17,3 +17,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wineserver -k </dev/null >/dev/null 2>&1
   exit $rc'
 ctest --preset native -j "${JOBS:-$(nproc)}"
+ctest --preset native64 -j "${JOBS:-$(nproc)}"

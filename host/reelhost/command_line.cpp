@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "console_cancel.h"
 #include "module_location.h"
+#include "program_kind.h"
 #include "terminal_progress.h"
 
 namespace reelhost {
@@ -50,7 +51,7 @@ int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& er
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"reelhost: opens strip files into PNG or PAM grid images and saves them back, makes strips from "
-                 "frames and takes them apart, through the module.",
+                 "frames and takes them apart, through the module. This is " + std::string(ProgramKind) + ".",
                  "reelhost"};
     // Before the commands, which inherit it: people run reelhost from a Linux
     // shell, where /work/x.rpk is a path, not the option "work/x.rpk".
@@ -58,7 +59,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
     std::string modulePath;
-    app.add_option("--module", modulePath, "the module to load (default: reelpack.dll beside reelhost.exe)");
+    app.add_option("--module", modulePath, "the module to load, by the Windows program only (default: reelpack.dll beside reelhost.exe)");
 
     CLI::App* moduleCommand =
         addCommand(app, "module", "print what the module's resources declare", "reelhost module");
@@ -139,22 +140,21 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 1;
     };
     try {
-        std::string path = modulePath.empty() ? moduleBesideExecutable() : modulePath;
+        std::string path = moduleToLoad(modulePath);
         std::unique_ptr<host::Module> module = host::Module::load(path);
-        if (*moduleCommand) {
-            printModule(*module, path, out);
-            return 0;
+        if (*moduleCommand) printModule(*module, path, out);
+        else {
+            host::Host host(*module);
+            ConsoleCancel cancel(host);
+            // Drawn while the module reports progress: open, save, pack, frames.
+            TerminalProgress progress(host, app.get_subcommands().front()->get_name());
+            if (*aboutCommand) showAbout(host, aboutHeadless, out);
+            if (*infoCommand) describeStrip(host, infoStrip, out);
+            if (*openCommand) openStrip(host, open, out);
+            if (*saveCommand) saveStrip(host, save, out);
+            if (*packCommand) packStrip(host, pack, out);
+            if (*framesCommand) writeFrames(host, frames, out);
         }
-        host::Host host(*module);
-        ConsoleCancel cancel(host);
-        // Drawn while the module reports progress: open, save, pack, frames.
-        TerminalProgress progress(host, app.get_subcommands().front()->get_name());
-        if (*aboutCommand) showAbout(host, aboutHeadless, out);
-        if (*infoCommand) describeStrip(host, infoStrip, out);
-        if (*openCommand) openStrip(host, open, out);
-        if (*saveCommand) saveStrip(host, save, out);
-        if (*packCommand) packStrip(host, pack, out);
-        if (*framesCommand) writeFrames(host, frames, out);
     } catch (const CommandError& e) {
         return fail(e.what());
     } catch (const host::HostError& e) {
@@ -164,6 +164,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const std::exception& e) {
         return fail(task + ": an unexpected failure (" + std::string(e.what()) + ")");
     }
+    // A cancel that came before the module could see it, or after its last
+    // testAbort, still ends the run as cancelled.
+    if (cancelRequested()) return fail(task + ": cancelled");
     return 0;
 }
 
