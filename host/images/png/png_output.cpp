@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "host_error.h"
 #include "image_codec.h"
 
 namespace images {
@@ -55,8 +55,8 @@ void PngOutput::flush() {
 }
 
 void PngOutput::fail() const {
-    int error = errno;
-    throw ImageError(name_ + ": cannot be written" + (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+    // The host's words for the system's reasons, as the PAM writer gives them.
+    throw ImageError(name_ + ": cannot be written: " + host::runtimeErrorText(errno));
 }
 
 }  // namespace images
