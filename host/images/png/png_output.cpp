@@ -55,7 +55,7 @@ void PngOutput::flush() {
 }
 
 void PngOutput::fail() const {
-    // The host's words for the system's reasons, as the PAM writer gives them.
+    // In the words of every other output, so that a closed pipe reads alike.
     throw ImageError(name_ + ": cannot be written: " + host::runtimeErrorText(errno));
 }
 
