@@ -83,7 +83,9 @@ public:
     }
 
 private:
-    static constexpr size_t BatchBytes = size_t(256) << 10;
+    // Large enough that the two threads seldom wait for each other: under
+    // wine every wake-up is a round trip to its server.
+    static constexpr size_t BatchBytes = size_t(1) << 20;
 
     struct Batch {
         std::vector<uint8_t> filtered;  // rows with their filter type bytes
@@ -99,9 +101,11 @@ private:
             if (batchRowsHeld_ > 0) {
                 batches_[consume_].ready = false;
                 consume_ = (consume_ + 1) % batches_.size();
-                changed_.notify_all();
+                if (producerWaits_) changed_.notify_all();
             }
+            consumerWaits_ = true;
             changed_.wait(lock, [&] { return batches_[consume_].ready || !error_.empty(); });
+            consumerWaits_ = false;
             if (!batches_[consume_].ready) throw ImageError(error_);
             batchRowsHeld_ = batches_[consume_].rows;
             rowInBatch_ = 0;
@@ -116,17 +120,17 @@ private:
             for (int32_t done = 0; done < shape_.rows; done += batches_[b].rows, b = (b + 1) % batches_.size()) {
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
+                    producerWaits_ = true;
                     changed_.wait(lock, [&] { return stopping_ || !batches_[b].ready; });
+                    producerWaits_ = false;
                     if (stopping_) return;
                 }
                 int32_t rows = std::min(batchRows_, shape_.rows - done);
                 inflateInto(batches_[b].filtered.data(), size_t(rows) * stride_);
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    batches_[b].rows = rows;
-                    batches_[b].ready = true;
-                }
-                changed_.notify_all();
+                std::lock_guard<std::mutex> lock(mutex_);
+                batches_[b].rows = rows;
+                batches_[b].ready = true;
+                if (consumerWaits_) changed_.notify_all();
             }
             finish();
             std::lock_guard<std::mutex> lock(mutex_);
@@ -202,6 +206,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false, finished_ = false;
+    bool producerWaits_ = false, consumerWaits_ = false;  // only a waiting thread is woken
     std::string error_;  // the inflating thread's failure, whole
     std::thread thread_;
 };
