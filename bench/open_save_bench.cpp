@@ -38,15 +38,15 @@ int main() {
     const int32_t cell = static_cast<int32_t>(strip::cellBytes(t));
     const double megabytes = 300.0 * cell / 1e6;
 
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document doc;
     auto openThroughModule = [&] {
         h.beginOperation();
         h.openFile(in, false);
-        h.call(host::SelReadPrepare);
-        h.call(host::SelReadStart);
-        while (h.params().pixelData && h.call(host::SelReadContinue) == 0) {}
-        h.call(host::SelReadFinish);
+        h.call(SelReadPrepare);
+        h.call(SelReadStart);
+        while (h.params().pixelData && h.call(SelReadContinue) == 0) {}
+        h.call(SelReadFinish);
         h.closeFile();
     };
     if (h.describe(in, doc) != 0) { std::puts("the module cannot open the bench strip"); return 1; }
@@ -62,9 +62,9 @@ int main() {
         p.imageRows = doc.rows; p.imageCols = doc.cols;
         p.documentInfo = h.newHandle(36);
         std::copy(doc.documentInfo->begin(), doc.documentInfo->end(), static_cast<uint8_t*>(*p.documentInfo));
-        for (int32_t s = host::SelSaveCheckPrepare; s <= host::SelWriteStart; ++s) h.call(s);
-        while (h.params().pixelData && h.call(host::SelWriteContinue) == 0) {}
-        h.call(host::SelWriteFinish);
+        for (int32_t s = SelSaveCheckPrepare; s <= SelWriteStart; ++s) h.call(s);
+        while (h.params().pixelData && h.call(SelWriteContinue) == 0) {}
+        h.call(SelWriteFinish);
         h.closeFile();
     };
     report("save", bestSeconds(runs, saveThroughModule),

@@ -19,7 +19,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
-#include "plugin_host.h"
+#include "test_host.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -85,7 +85,7 @@ void checkPixels(const host::Document& doc, const FileImage& file, const strip::
     }
 }
 
-void checkPitch(const host::Document& doc, const host::Host& h, const strip::Trailer& t) {
+void checkPitch(const host::Document& doc, const host::TestHost& h, const strip::Trailer& t) {
     const host::Faults& f = h.faults;
     if (!f.provideCallback || !f.offerSetPitch) {
         require(!doc.cellPitch, "the cell pitch went to a host that does not take it");
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FileImage file = fileFor(data + HeaderBytes, size - HeaderBytes, data[FaultKnobBytes]);
     file.write(path);
 
-    host::Host h(*module);
+    host::TestHost h(*module);
     applyFaultKnobs(data, h.faults);
     // The start alone first: the host would hold an image of any size the
     // module describes, and only a small one is worth the memory.

@@ -24,7 +24,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
-#include "plugin_host.h"
+#include "test_host.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.pixels.assign(p.begin(), p.begin() + static_cast<ptrdiff_t>(bytes));
     }
 
-    host::Host h(*module);
+    host::TestHost h(*module);
     applyFaultKnobs(in + KnobsOffset, h.faults);
     const int16_t result = h.save(doc, path);
     checkHostAfter(h, result);

@@ -2,7 +2,7 @@
 
 #include "invariant.h"
 
-void checkHostAfter(const host::Host& h, int16_t result) {
+void checkHostAfter(const host::TestHost& h, int16_t result) {
     if (!h.hostError.empty())
         fail("the host had to stop the module (result " + std::to_string(result) + "): " + h.hostError);
     require(h.guardsIntact(), "the module wrote past a lent buffer or past the host block");

@@ -3,6 +3,6 @@
 // every buffer came back.
 #pragma once
 
-#include "plugin_host.h"
+#include "test_host.h"
 
-void checkHostAfter(const host::Host& h, int16_t result);
+void checkHostAfter(const host::TestHost& h, int16_t result);

@@ -12,7 +12,7 @@
 
 #include "guarded_block.h"
 #include "sequence_steps.h"
-#include "shell/host_params.h"
+#include "reelpack/host_interface.h"
 
 // What one entry point call changed, as the checks need it.
 struct CallOutcome {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 
 namespace host {
 

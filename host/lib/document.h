@@ -12,7 +12,7 @@
 #include "host_error.h"
 #include "image_piece.h"
 #include "image_rows.h"
-#include "shell/host_params.h"
+#include "reelpack/host_interface.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // The stand-in image editor itself: it lends a loaded module memory and a file,
 // answers its callbacks, and drives its selectors the way the editor does,
-// moving the image through a store. Tests switch faults on (fault_switches.h).
+// moving the image through a store.
 #pragma once
 
 #include <array>
@@ -11,30 +11,18 @@
 #include <string>
 
 #include "document.h"
-#include "fault_switches.h"
 #include "module_loader.h"
-#include "shell/host_params.h"
-#include "shell/module_state.h"
+#include "reelpack/host_interface.h"
 
 namespace host {
-
-enum Selector : int32_t {
-    SelAbout = 0,
-    SelReadPrepare, SelReadStart, SelReadContinue, SelReadFinish,
-    SelSaveCheckPrepare, SelSaveCheckStart, SelSaveCheckContinue, SelSaveCheckFinish,
-    SelSizeEstimatePrepare, SelSizeEstimateStart, SelSizeEstimateContinue, SelSizeEstimateFinish,
-    SelWritePrepare, SelWriteStart, SelWriteContinue, SelWriteFinish,
-};
 
 class Host {
 public:
     explicit Host(Module& module);
-    ~Host();
+    virtual ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    Faults faults;
-    Log log;
     std::array<Fixed16, 2> hostPitch{0x00010000, 0x00010000};  // the host's answer to selector 12
     void* ownerWindow = nullptr;                                // the window dialogs belong to
     std::function<void(int32_t done, int32_t total)> onProgress;
@@ -65,7 +53,8 @@ public:
     // not hold (the host refused it with ErrNoMemory); 0 when none, per operation.
     int32_t refusedBufferBytes = 0;
 
-    // Step by step, for tests.
+protected:
+    // One operation step by step, as the whole operations above run it.
     void beginOperation();                        // a fresh data slot (0)
     void openFile(const std::string& path, bool forWriting);
     void closeFile();
@@ -73,7 +62,6 @@ public:
     int16_t callRaw(int32_t selectorSlot, void* block, int16_t presetResult);
     HostParams& params() { return *params_; }
     HostSlot dataSlot() const { return dataSlot_; }
-    ModuleState* state();                         // through the slot's handle; null before the first call
     // Copies the piece that pixelData/area hold into the image (open) or the
     // image's area into pixelData (save); false with a message when the area
     // lies outside the image, the buffer or what the store holds.
@@ -82,12 +70,26 @@ public:
     bool givePiece(const Document& doc, std::string* why);
     bool givePiece(ImageFeed& feed, std::string* why);
     // Every buffer the module was lent and has not freed, and whether any guard
-    // byte after a lent buffer was overwritten.
+    // byte after a lent buffer or the host's block was overwritten.
     int buffersHeld() const;
     bool guardsIntact() const;
-    // The handle layer, for tests that move a block between calls.
+    // A new handle of size bytes, not cleared; and its block moved elsewhere,
+    // as the editor may move it between calls.
     Handle newHandle(int32_t size);
     void moveHandleBlock(Handle handle);
+
+    // The host's answers to the module's callbacks. A host built on this one may
+    // stand in front of them; each may throw, and the module then gets the
+    // callback's refusal.
+    virtual void operationBegun() {}              // the block is set up for a new operation
+    virtual void called(int32_t /*selector*/, int16_t /*result*/) {}  // after every entry-point call
+    virtual int32_t answerAbort();                // testAbort: nonzero cancels
+    virtual void answerProgress(int32_t done, int32_t total);
+    virtual int32_t answerCallback(int32_t selector, HostSlot* data);
+    virtual Handle lendHandle(int32_t size);      // null with MemError set: refused
+    virtual int32_t lendBuffer(int32_t size, int32_t* bufferId);  // std::bad_alloc: refused for want of memory
+    virtual void* lockLent(int32_t bufferId) noexcept;
+    virtual int32_t freeLent(int32_t bufferId) noexcept;
 
 private:
     int16_t startRead(const std::string& path, Document& doc);

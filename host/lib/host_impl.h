@@ -35,7 +35,6 @@ struct Host::Impl {
     std::list<HandleRecord> handles;
     std::map<int32_t, LentBuffer> buffers;
     int32_t nextBufferId = 1;
-    int allocationCalls = 0, newHandleCalls = 0, abortCalls = 0;
     std::optional<std::array<Fixed16, 2>> receivedPitch;
     std::exception_ptr callbackFailure;  // what a callback threw, rethrown once the module returns
 #ifdef _WIN32
@@ -51,10 +50,8 @@ struct Host::Impl {
     static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
     static void* lockBuffer(int32_t bufferId, int32_t moveHigh) noexcept;
     static int32_t freeBuffer(int32_t bufferId) noexcept;
-    // The callbacks' work, which may throw; the callbacks above never do.
-    static int32_t answerAbort();
-    static int32_t answerCallback(int32_t selector, HostSlot* data);
-    static int32_t lendBuffer(int32_t size, int32_t* bufferId);
+    // The callbacks' work is the host's answer* and lend* routines, which may
+    // throw; the callbacks above never do.
     template <typename Result, typename Body>
     static Result guarded(Result fallback, Body body) noexcept;
 

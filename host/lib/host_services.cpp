@@ -6,7 +6,7 @@
 
 #include "host_impl.h"
 #include "hostkit_test_hooks.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 namespace host {
 
@@ -36,64 +36,24 @@ Result Host::Impl::guarded(Result fallback, Body body) noexcept {
 }
 
 int32_t Host::Impl::testAbort() {
-    return guarded<int32_t>(1, [] { return answerAbort(); });  // a failed test stops the module
-}
-
-int32_t Host::Impl::answerAbort() {
-    Host* h = current;
-    ++h->log.aborts;
-    ++h->impl_->abortCalls;
-    if (h->faults.cancelAtAbort != 0 && h->impl_->abortCalls == h->faults.cancelAtAbort) return h->faults.abortAnswer;
-    return h->cancelRequested && h->cancelRequested() ? 1 : 0;
+    return guarded<int32_t>(1, [] { return current->answerAbort(); });  // a failed test stops the module
 }
 
 int32_t Host::Impl::updateProgress(int32_t done, int32_t total) {
     return guarded<int32_t>(0, [&] {
-        Host* h = current;
-        h->log.progress.emplace_back(done, total);
-        if (h->onProgress) h->onProgress(done, total);
+        current->answerProgress(done, total);
         return 0;
     });
 }
 
 int32_t Host::Impl::hostCallback(int32_t selector, HostSlot* data) {
-    return guarded<int32_t>(-1, [&] { return answerCallback(selector, data); });
-}
-
-int32_t Host::Impl::answerCallback(int32_t selector, HostSlot* data) {
-    Host* h = current;
-    h->log.callbacks.emplace_back(selector, *data);
-    Fixed16* pair = nullptr;
-    switch (selector) {
-    case 0:
-        *data = (*data == 12 && h->faults.offerGetPitch) || (*data == 13 && h->faults.offerSetPitch) ? 1 : 0;
-        return 0;
-    case 12:
-        if (!h->faults.offerGetPitch) return -1;
-        pair = reinterpret_cast<Fixed16*>(*data);
-        pair[0] = h->hostPitch[0];
-        pair[1] = h->hostPitch[1];
-        return 0;
-    case 13:
-        if (!h->faults.offerSetPitch) return -1;
-        pair = reinterpret_cast<Fixed16*>(*data);
-        h->impl_->receivedPitch = std::array<Fixed16, 2>{pair[0], pair[1]};
-        return 0;
-    }
-    return -1;
+    return guarded<int32_t>(-1, [&] { return current->answerCallback(selector, data); });
 }
 
 Handle Host::Impl::newHandle(int32_t size) {
     return guarded<Handle>(nullptr, [&]() -> Handle {
-        Host* h = current;
-        h->log.newHandles.push_back(size);
-        ++h->impl_->newHandleCalls;
-        if (size < 0 || (h->faults.refuseNewHandle != 0 && h->impl_->newHandleCalls == h->faults.refuseNewHandle)) {
-            HostkitSetMemError(h->faults.memError);
-            return nullptr;
-        }
         try {
-            return h->newHandle(size);
+            return current->lendHandle(size);
         } catch (const std::bad_alloc&) {  // a refusal the module reports, not a failure of the host
             HostkitSetMemError(ErrNoMemory);
             return nullptr;
@@ -104,7 +64,7 @@ Handle Host::Impl::newHandle(int32_t size) {
 int32_t Host::Impl::allocateBuffer(int32_t size, int32_t* bufferId) {
     return guarded<int32_t>(ErrNoMemory, [&]() -> int32_t {
         try {
-            return lendBuffer(size, bufferId);
+            return current->lendBuffer(size, bufferId);
         } catch (const std::bad_alloc&) {  // a refusal the module reports, not a failure of the host
             current->impl_->buffers.erase(current->impl_->nextBufferId);
             current->refusedBufferBytes = size;
@@ -113,40 +73,61 @@ int32_t Host::Impl::allocateBuffer(int32_t size, int32_t* bufferId) {
     });
 }
 
-int32_t Host::Impl::lendBuffer(int32_t size, int32_t* bufferId) {
-    Host* h = current;
-    Impl* impl = h->impl_.get();
-    ++impl->allocationCalls;
-    h->log.allocations.push_back(size);
-    if (h->faults.lendingThrows) throw std::bad_alloc();
-    const bool refused = size < 0 || size > h->faults.maxBufferBytes ||
-                         (h->faults.refuseAllocation != 0 && impl->allocationCalls == h->faults.refuseAllocation);
-    if (refused && !h->faults.idOnRefusal) return h->faults.allocationError;
-    if (!refused && h->faults.noIdOnSuccess) {
-        *bufferId = 0;
+void* Host::Impl::lockBuffer(int32_t bufferId, int32_t) noexcept { return current->lockLent(bufferId); }
+
+int32_t Host::Impl::freeBuffer(int32_t bufferId) noexcept { return current->freeLent(bufferId); }
+
+int32_t Host::answerAbort() { return cancelRequested && cancelRequested() ? 1 : 0; }
+
+void Host::answerProgress(int32_t done, int32_t total) {
+    if (onProgress) onProgress(done, total);
+}
+
+// The host offers selector 12 (its cell pitch) and 13 (the module's).
+int32_t Host::answerCallback(int32_t selector, HostSlot* data) {
+    Fixed16* pair = nullptr;
+    switch (selector) {
+    case 0:
+        *data = *data == 12 || *data == 13 ? 1 : 0;
+        return 0;
+    case 12:
+        pair = reinterpret_cast<Fixed16*>(*data);
+        pair[0] = hostPitch[0];
+        pair[1] = hostPitch[1];
+        return 0;
+    case 13:
+        pair = reinterpret_cast<Fixed16*>(*data);
+        impl_->receivedPitch = std::array<Fixed16, 2>{pair[0], pair[1]};
         return 0;
     }
-    // A refusal that still hands out an id lends a small buffer, as a confused host might.
-    const int32_t lent = refused ? 16 : size;
-    LentBuffer& buffer = impl->buffers[impl->nextBufferId];
-    buffer.size = lent;
-    buffer.bytes.assign(size_t(lent) + GuardBytes, GuardByte);
-    *bufferId = impl->nextBufferId++;
-    return refused ? h->faults.allocationError : 0;
+    return -1;
 }
 
-// Neither throws: a map look-up, an erase and counters.
-void* Host::Impl::lockBuffer(int32_t bufferId, int32_t) noexcept {
-    Host* h = current;
-    ++h->log.locks;
-    auto found = h->impl_->buffers.find(bufferId);
-    return found == h->impl_->buffers.end() ? nullptr : found->second.bytes.data();
+Handle Host::lendHandle(int32_t size) {
+    if (size < 0) {
+        HostkitSetMemError(ErrNoMemory);
+        return nullptr;
+    }
+    return newHandle(size);
 }
 
-int32_t Host::Impl::freeBuffer(int32_t bufferId) noexcept {
-    Host* h = current;
-    ++h->log.frees;
-    h->impl_->buffers.erase(bufferId);
+int32_t Host::lendBuffer(int32_t size, int32_t* bufferId) {
+    if (size < 0) return ErrNoMemory;
+    LentBuffer& buffer = impl_->buffers[impl_->nextBufferId];
+    buffer.size = size;
+    buffer.bytes.assign(size_t(size) + GuardBytes, GuardByte);
+    *bufferId = impl_->nextBufferId++;
+    return 0;
+}
+
+// Neither throws: a map look-up and an erase.
+void* Host::lockLent(int32_t bufferId) noexcept {
+    auto found = impl_->buffers.find(bufferId);
+    return found == impl_->buffers.end() ? nullptr : found->second.bytes.data();
+}
+
+int32_t Host::freeLent(int32_t bufferId) noexcept {
+    impl_->buffers.erase(bufferId);
     return 0;
 }
 
@@ -184,25 +165,23 @@ void Host::beginOperation() {
     std::fill(impl_->block.begin() + ModuleVisibleBytes, impl_->block.end(), GuardByte);
     params_->testAbort = &Impl::testAbort;
     params_->updateProgress = &Impl::updateProgress;
-    params_->hostCallback = faults.provideCallback ? &Impl::hostCallback : nullptr;
+    params_->hostCallback = &Impl::hostCallback;
     params_->newHandle = &Impl::newHandle;
     params_->bufferSuite = &impl_->suite;
     params_->platformInfo = &impl_->platform;
     impl_->platform.ownerWindow = ownerWindow;
     dataSlot_ = 0;
-    impl_->allocationCalls = impl_->newHandleCalls = impl_->abortCalls = 0;
     impl_->callbackFailure = nullptr;
     refusedBufferBytes = 0;
     impl_->receivedPitch.reset();
-    HostkitSetFault(HostkitCallSupport, faults.supportFileCall, faults.supportFileFault, faults.fileError);
-    HostkitSetFault(HostkitCallKernel, faults.kernelFileCall, faults.kernelFileFault, faults.fileError);
+    operationBegun();
 }
 
 int16_t Host::callRaw(int32_t selectorSlot, void* block, int16_t presetResult) {
     Impl::current = this;
     int16_t result = presetResult;
     module_.entry()(selectorSlot, block, &dataSlot_, &result);
-    log.calls.push_back(CallRecord{selectorSlot, result, params_->area, params_->pixelData != nullptr, params_->rowStride});
+    called(selectorSlot, result);
     if (std::exception_ptr failure = std::exchange(impl_->callbackFailure, nullptr)) std::rethrow_exception(failure);
     return result;
 }
@@ -212,11 +191,6 @@ int16_t Host::call(int32_t selector, int16_t presetResult) { return callRaw(sele
 int16_t Host::about(int16_t presetResult) {
     impl_->platform.ownerWindow = ownerWindow;
     return callRaw(SelAbout, &impl_->aboutBlock, presetResult);
-}
-
-ModuleState* Host::state() {
-    if (dataSlot_ == 0) return nullptr;
-    return static_cast<ModuleState*>(*reinterpret_cast<Handle>(dataSlot_));
 }
 
 Handle Host::newHandle(int32_t size) {

@@ -2,7 +2,7 @@
 
 #include "module_loader.h"
 #include "property_list.h"
-#include "shell/host_params.h"
+#include "reelpack/host_interface.h"
 
 #ifdef _WIN32
 #include <windows.h>

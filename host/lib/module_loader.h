@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host_error.h"
-#include "shell/host_params.h"
+#include "reelpack/host_interface.h"
 
 namespace host {
 

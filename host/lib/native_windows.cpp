@@ -1,23 +1,23 @@
 // Native builds link the module in and have no windows: its message box and
-// about box are replaced by records of what they would show.
-#include "resources/messages.h"
+// about box are records of what they would show.
+#include "reelpack/host_interface.h"
 #include "window_watcher.h"
 
 static void note(host::ShownWindow shown) {
     if (std::vector<host::ShownWindow>* log = host::activeWindowLog()) log->push_back(shown);
 }
 
-void showMessage(ModuleState* state, int16_t stringId, uint8_t beep) {
+void hostShowsMessage(void* ownerWindow, int16_t stringId, bool beep) {
     host::ShownWindow shown;
-    shown.owner = ownerWindowOf(state->params->platformInfo);
+    shown.owner = ownerWindow;
     shown.stringId = stringId;
-    shown.beep = beep != 0;
+    shown.beep = beep;
     note(shown);
 }
 
-void showAboutBox(const AboutBlock* block) {
+void hostShowsAbout(void* ownerWindow) {
     host::ShownWindow shown;
-    shown.owner = ownerWindowOf(block->platform);
+    shown.owner = ownerWindow;
     shown.about = true;
     note(shown);
 }

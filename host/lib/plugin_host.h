@@ -1,9 +1,8 @@
 // The whole stand-in editor for its clients (reelhost, tests, fuzzers): the
-// loader, the document and its image stores, the host, and its test switches.
+// loader, the document and its image stores, and the host.
 #pragma once
 
 #include "document.h"
-#include "fault_switches.h"
 #include "host.h"
 #include "host_error.h"
 #include "image_window.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 #include "image_piece.h"
 
 namespace reelhost {

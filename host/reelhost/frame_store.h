@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "document.h"
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "format/strip_layout.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "command_error.h"
-#include "format/strip_layout.h"
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 #include "strip_check.h"
 
 namespace reelhost {

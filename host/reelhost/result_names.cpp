@@ -3,7 +3,7 @@
 #include "command_error.h"
 #include "host_error.h"
 #include "hostkit_test_hooks.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "test_hooks.h"
 
 namespace reelhost {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 #include "host.h"
 
 namespace reelhost {

@@ -12,7 +12,7 @@
 #include "program_kind.h"
 #include "result_names.h"
 #include "same_file.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "sidecar.h"
 #include "strip_check.h"
 #include "stdio_file.h"

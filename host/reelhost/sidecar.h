@@ -11,7 +11,7 @@
 #include <string>
 
 #include "layout_fields.h"
-#include "shell/host_params.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 #include "layout_fields.h"
 
 namespace reelhost {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "module_state.h"
+#include "../include/reelpack/host_interface.h"
 
-enum : int16_t { SelectorAbout = 0, SelectorLast = 16 };
+enum : int16_t { SelectorAbout = SelAbout, SelectorLast = SelWriteFinish };
 
 void dispatchSelector(int16_t selector, HostParams* params, ModuleState* state, int16_t* resultOut);

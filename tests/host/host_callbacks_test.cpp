@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "strip_builder.h"
 #include "test_host.h"
 
@@ -15,7 +15,7 @@ TEST(HostCallbacks, ABufferThatCannotBeHeldIsARefusalWithItsSize) {
     strip::TempFiles files;
     const std::string path = files.path("strip.rpk");
     strip::writeStrip(path, strip::trailer(3, 6, 5, 1));
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.faults.lendingThrows = true;
     host::Document doc;
     EXPECT_EQ(h.open(path, doc), ErrNoMemory);
@@ -31,7 +31,7 @@ TEST(HostCallbacks, AProgressReportThatThrowsEndsTheOpenWithItsFinish) {
     strip::TempFiles files;
     const std::string path = files.path("strip.rpk");
     strip::writeStrip(path, strip::trailer(3, 6, 5, 1));
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.onProgress = [](int32_t, int32_t) { throw std::runtime_error("the terminal is gone"); };
     host::Document doc;
     try {
@@ -40,7 +40,7 @@ TEST(HostCallbacks, AProgressReportThatThrowsEndsTheOpenWithItsFinish) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "the terminal is gone");
     }
-    EXPECT_EQ(h.log.calls.back().selector, host::SelReadFinish);
+    EXPECT_EQ(h.log.calls.back().selector, SelReadFinish);
     EXPECT_EQ(h.buffersHeld(), 0);
 }
 

@@ -33,7 +33,7 @@ const GridCase Grids[] = {
 
 class WindowAgainstWhole : public ::testing::TestWithParam<GridCase> {
 protected:
-    host::Host h{testModule()};
+    host::TestHost h{testModule()};
     strip::TempFiles files;
 };
 
@@ -127,7 +127,7 @@ TEST(HostStops, ARefusedPieceEndsTheOpenWithItsFinishAndThrowsTheReason) {
     strip::TempFiles files;
     const std::string path = files.path("strip.rpk");
     strip::writeStrip(path, saved(7, 5, 9000, 1000));
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document doc;
     RefusingStore store(3);
     try {
@@ -137,7 +137,7 @@ TEST(HostStops, ARefusedPieceEndsTheOpenWithItsFinishAndThrowsTheReason) {
         EXPECT_STREQ(e.what(), "the store refuses piece 3");
     }
     EXPECT_EQ(h.hostError, "the store refuses piece 3");
-    EXPECT_EQ(h.log.calls.back().selector, host::SelReadFinish);
+    EXPECT_EQ(h.log.calls.back().selector, SelReadFinish);
     EXPECT_EQ(h.buffersHeld(), 0);
     EXPECT_FALSE(doc.documentInfo) << "a stopped open leaves no layout record";
 
@@ -151,7 +151,7 @@ TEST(HostStops, ARefusedBandEndsTheSaveWithItsFinishAndThrowsTheReason) {
     strip::TempFiles files;
     const std::string original = files.path("original.rpk"), target = files.path("target.rpk");
     strip::writeStrip(original, saved(7, 5, 9000, 1000));
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document doc;
     ASSERT_EQ(h.open(original, doc), 0);
     RefusingFeed feed(doc, 2);
@@ -161,7 +161,7 @@ TEST(HostStops, ARefusedBandEndsTheSaveWithItsFinishAndThrowsTheReason) {
     } catch (const host::HostError& e) {
         EXPECT_STREQ(e.what(), "the feed refuses piece 2");
     }
-    EXPECT_EQ(h.log.calls.back().selector, host::SelWriteFinish);
+    EXPECT_EQ(h.log.calls.back().selector, SelWriteFinish);
     EXPECT_EQ(h.buffersHeld(), 0);
 }
 
@@ -169,13 +169,13 @@ TEST(HostStops, ARefusedBandEndsTheSaveWithItsFinishAndThrowsTheReason) {
 // never reaches WriteStart, so no WriteFinish follows.
 TEST(HostStops, ASaveRefusedBeforeItsWriteStartSendsNoWriteFinish) {
     strip::TempFiles files;
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document foreign;  // no layout record: the save check refuses it
     foreign.rows = 2;
     foreign.cols = 2;
     foreign.pixels.assign(16, 0);
     EXPECT_NE(h.save(foreign, files.path("never.rpk")), 0);
-    for (const host::CallRecord& call : h.log.calls) EXPECT_LT(call.selector, host::SelWritePrepare);
+    for (const host::CallRecord& call : h.log.calls) EXPECT_LT(call.selector, SelWritePrepare);
 }
 
 TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {

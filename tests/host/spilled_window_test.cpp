@@ -67,7 +67,7 @@ void expectBlocks(const std::vector<int32_t>& counts, const strip::Trailer& t, s
 
 class SpilledWindowAgainstWhole : public ::testing::TestWithParam<SpillCase> {
 protected:
-    host::Host h{testModule()};
+    host::TestHost h{testModule()};
     strip::TempFiles files;
     SpillFolder folder;
 };
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AnyPiece, ::testing::Combine(::testing::ValuesI
 // name and the system's reason, and the sink never completes its output.
 class SpillFails : public ::testing::Test {
 protected:
-    host::Host h{testModule()};
+    host::TestHost h{testModule()};
     strip::TempFiles files;
     SpillFolder folder;
     std::string strip = files.path("strip.rpk");

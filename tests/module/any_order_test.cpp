@@ -28,8 +28,8 @@ TEST_P(AnyOrder, EveryPairOfSelectors) {
     host::WindowWatcher watcher;  // closes the message a changed geometry shows
     steps::Session s;
     s.make(t);
-    for (int32_t first = host::SelReadPrepare; first <= host::SelWriteFinish; ++first)
-        for (int32_t second = host::SelReadPrepare; second <= host::SelWriteFinish; ++second) {
+    for (int32_t first = SelReadPrepare; first <= SelWriteFinish; ++first)
+        for (int32_t second = SelReadPrepare; second <= SelWriteFinish; ++second) {
             SCOPED_TRACE(::testing::Message() << first << " then " << second);
             s.h.beginOperation();
             s.h.openFile(s.path, false);
@@ -45,7 +45,7 @@ TEST_P(AnyOrder, EveryPairOfSelectors) {
             }
             for (int32_t selector : {first, second, second, first, second})
                 s.call(selector);
-            s.call(host::SelReadFinish);
+            s.call(SelReadFinish);
             EXPECT_TRUE(s.h.guardsIntact());
             EXPECT_EQ(s.h.buffersHeld(), 0);
         }

@@ -6,7 +6,7 @@
 
 #include "export_save.h"
 #include "hostkit_test_hooks.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "strip_cases.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct Outcome {
 };
 
 Outcome saveWith(const host::Faults& faults) {
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.faults = faults;
     h.faults.maxBufferBytes = BandLimit;
     strip::TempFiles tmp;
@@ -45,7 +45,7 @@ Outcome saveWith(const host::Faults& faults) {
 std::vector<host::CallRecord> continueCalls(const host::Log& log) {
     std::vector<host::CallRecord> calls;
     for (const host::CallRecord& call : log.calls)
-        if (call.selector == host::SelWriteContinue) calls.push_back(call);
+        if (call.selector == SelWriteContinue) calls.push_back(call);
     return calls;
 }
 
@@ -154,10 +154,10 @@ TEST_P(WriteRetry, WritesTheBandAtItsOwnOffsetOrRefuses) {
     std::string why;
     for (int n = 1; n < c.band; ++n) {
         ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
-        ASSERT_EQ(s.call(host::SelWriteContinue), 0);
+        ASSERT_EQ(s.call(SelWriteContinue), 0);
     }
     ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
-    ASSERT_EQ(s.call(host::SelWriteContinue), c.result);
+    ASSERT_EQ(s.call(SelWriteContinue), c.result);
     ASSERT_NE(s.h.params().pixelData, nullptr) << "the band is still named";
     if (c.retryWorks) {
         EXPECT_EQ(s.continueSave(&doc), 0);
@@ -168,7 +168,7 @@ TEST_P(WriteRetry, WritesTheBandAtItsOwnOffsetOrRefuses) {
         s.h.closeFile();
         EXPECT_LT(strip::readFile(s.path).size(), saving::savedFile(Strip).size());
     }
-    EXPECT_EQ(s.call(host::SelWriteFinish), 0);
+    EXPECT_EQ(s.call(SelWriteFinish), 0);
     EXPECT_EQ(s.h.buffersHeld(), 0);
 }
 

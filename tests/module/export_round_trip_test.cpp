@@ -24,7 +24,7 @@ TEST(RoundTrip, SavingAnOpenedStripGivesTheSameFile) {
         strip::TempFiles tmp;
         const std::string original = tmp.path("in.rpk"), saved = tmp.path("out.rpk");
         strip::writeStrip(original, saving::withSavedGrid(c.t));
-        host::Host h(testModule());
+        host::TestHost h(testModule());
         host::Document doc;
         ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
         ASSERT_EQ(h.save(doc, saved), 0) << h.hostError;
@@ -39,7 +39,7 @@ TEST(RoundTrip, OnlyTheGridFieldsOfTheRecordChange) {
     strip::TempFiles tmp;
     const std::string original = tmp.path("in.rpk"), saved = tmp.path("out.rpk");
     strip::writeStrip(original, t);
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document doc;
     ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
     ASSERT_EQ(h.save(doc, saved), 0) << h.hostError;
@@ -59,7 +59,7 @@ TEST(RoundTrip, AnEditedGridIsSavedAndTheDerivedOneComesBack) {
     strip::TempFiles tmp;
     const std::string original = tmp.path("in.rpk"), edits = tmp.path("edited.rpk"), back = tmp.path("back.rpk");
     strip::writeStrip(original, saving::withSavedGrid(t));
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::Document doc;
     ASSERT_EQ(h.open(original, doc), 0);
     ASSERT_EQ(h.save(saving::documentOf(t, edited), edits), 0);

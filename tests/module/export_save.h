@@ -121,7 +121,7 @@ inline std::vector<std::pair<int32_t, int32_t>> expectedProgress(const strip::Tr
 inline std::vector<Rect> namedBands(const host::Log& log) {
     std::vector<Rect> bands;
     for (const host::CallRecord& call : log.calls)
-        if ((call.selector == host::SelWriteStart || call.selector == host::SelWriteContinue) && call.pixelData)
+        if ((call.selector == SelWriteStart || call.selector == SelWriteContinue) && call.pixelData)
             bands.push_back(rectOf(call.area));
     return bands;
 }

@@ -6,7 +6,7 @@
 
 #include "../windows/module_texts.h"
 #include "export_save.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "strip_cases.h"
 #include "window_watcher.h"
 
@@ -15,7 +15,7 @@ namespace {
 using saving::Layout;
 using steps::Session;
 
-std::vector<uint8_t> blockBytes(host::Host& h) {
+std::vector<uint8_t> blockBytes(host::TestHost& h) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&h.params());
     return std::vector<uint8_t>(p, p + sizeof(HostParams));
 }
@@ -37,13 +37,13 @@ void expectOneGeometryMessage(const host::WindowWatcher& watcher) {
 
 TEST(SaveCheck, PrepareSelectorsDropThePixelsAndTheEmptyOnesTouchNothing) {
     struct Case { int32_t selector; bool prepares; };
-    for (Case c : {Case{host::SelSaveCheckPrepare, true}, Case{host::SelSizeEstimatePrepare, true},
-                   Case{host::SelWritePrepare, true}, Case{host::SelSaveCheckContinue, false},
-                   Case{host::SelSaveCheckFinish, false}, Case{host::SelSizeEstimateContinue, false},
-                   Case{host::SelSizeEstimateFinish, false}}) {
+    for (Case c : {Case{SelSaveCheckPrepare, true}, Case{SelSizeEstimatePrepare, true},
+                   Case{SelWritePrepare, true}, Case{SelSaveCheckContinue, false},
+                   Case{SelSaveCheckFinish, false}, Case{SelSizeEstimateContinue, false},
+                   Case{SelSizeEstimateFinish, false}}) {
         SCOPED_TRACE(c.selector);
-        host::Host h(testModule());
-        ASSERT_EQ(h.call(host::SelSaveCheckFinish), 0);  // the state exists, so only the handler runs below
+        host::TestHost h(testModule());
+        ASSERT_EQ(h.call(SelSaveCheckFinish), 0);  // the state exists, so only the handler runs below
         int sentinel = 0;
         h.params().memoryRequest = 12345;
         h.params().pixelData = &sentinel;
@@ -70,7 +70,7 @@ TEST(SaveCheck, PassesTheOpenedImageAndRefusesADocumentWithoutRecord) {
         s.beginSave(*c.doc);
         int sentinel = 0;
         s.h.params().pixelData = &sentinel;
-        EXPECT_EQ(s.call(host::SelSaveCheckStart), c.result);
+        EXPECT_EQ(s.call(SelSaveCheckStart), c.result);
         EXPECT_EQ(s.h.params().pixelData, nullptr);
         EXPECT_TRUE(watcher.windows().empty());
     }
@@ -86,12 +86,12 @@ class SaveCheckGeometry : public ::testing::TestWithParam<GeometryChange> {};
 TEST_P(SaveCheckGeometry, ChangedImageGivesOneMessageAndWritesNothing) {
     host::Document doc = saving::openedDocument(strip::trailer(3, 4, 6, 2));  // one grid column: 4 x 24
     GetParam().change(doc);
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     host::WindowWatcher watcher;
     strip::TempFiles tmp;
     const std::string path = tmp.path("out.rpk");
     EXPECT_EQ(h.save(doc, path), ResultGeometryChanged);
-    EXPECT_EQ(h.log.calls.back().selector, host::SelSaveCheckStart);
+    EXPECT_EQ(h.log.calls.back().selector, SelSaveCheckStart);
     expectOneGeometryMessage(watcher);
     EXPECT_TRUE(strip::readFile(path).empty());
 }
@@ -109,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckGeometry, ::testing::ValuesIn(geometr
 TEST(SaveCheck, WriteStartTestsTheGeometryAgain) {
     Session s;
     s.beginSave(saving::openedDocument(strip::trailer(3, 4, 6, 2)));
-    ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelWritePrepare), 0);
+    ASSERT_EQ(s.callThrough(SelSaveCheckPrepare, SelWritePrepare), 0);
     s.h.params().imageCols += 1;
     host::WindowWatcher watcher;
-    EXPECT_EQ(s.call(host::SelWriteStart), ResultGeometryChanged);
+    EXPECT_EQ(s.call(SelWriteStart), ResultGeometryChanged);
     expectOneGeometryMessage(watcher);
     EXPECT_TRUE(s.h.log.allocations.empty());
     EXPECT_EQ(s.h.params().pixelData, nullptr);
@@ -140,11 +140,11 @@ TEST_P(SaveCheckLayout, AcceptedOrRefusedBeforeAnythingIsAsked) {
     // The save check, and a WriteStart that a host calls without it.
     Session check;
     check.beginSave(doc);
-    EXPECT_EQ(check.callThrough(host::SelSaveCheckPrepare, host::SelSaveCheckStart), c.result);
+    EXPECT_EQ(check.callThrough(SelSaveCheckPrepare, SelSaveCheckStart), c.result);
     Session start;
     start.beginSave(doc);
-    EXPECT_EQ(start.call(host::SelWriteStart), c.result);
-    start.call(host::SelWriteFinish);
+    EXPECT_EQ(start.call(SelWriteStart), c.result);
+    start.call(SelWriteFinish);
     EXPECT_EQ(start.h.log.allocations.empty(), c.result != 0);
     EXPECT_TRUE(watcher.windows().empty());
 }
@@ -192,8 +192,8 @@ TEST(SaveCheck, WriteStartWithoutRecordOrWithAnEmptiedHandleIsRefused) {
             *s.h.params().documentInfo = nullptr;
         else
             s.h.params().documentInfo = nullptr;
-        EXPECT_EQ(s.call(host::SelSaveCheckStart), ErrBadParameters);
-        EXPECT_EQ(s.call(host::SelWriteStart), ErrBadParameters);
+        EXPECT_EQ(s.call(SelSaveCheckStart), ErrBadParameters);
+        EXPECT_EQ(s.call(SelWriteStart), ErrBadParameters);
         EXPECT_TRUE(s.h.log.allocations.empty());
         EXPECT_EQ(s.h.params().pixelData, nullptr);
     }
@@ -224,11 +224,11 @@ TEST_P(SizeEstimate, ReportsTheHostsImage) {
     s.h.params().imageCols = c.cols;
     int sentinel = 0;
     s.h.params().pixelData = &sentinel;
-    EXPECT_EQ(s.call(host::SelSizeEstimateStart), 0);
+    EXPECT_EQ(s.call(SelSizeEstimateStart), 0);
     EXPECT_EQ(s.h.params().minBytesNeeded, c.bytes);
     EXPECT_EQ(s.h.params().maxBytesNeeded, c.bytes);
     EXPECT_EQ(s.h.params().pixelData, nullptr);
-    EXPECT_EQ(s.callThrough(host::SelSizeEstimateContinue, host::SelWritePrepare), 0) << "the save goes on";
+    EXPECT_EQ(s.callThrough(SelSizeEstimateContinue, SelWritePrepare), 0) << "the save goes on";
 }
 
 const Estimate estimates[] = {

@@ -6,7 +6,7 @@
 
 #include "export_save.h"
 #include "strip_cases.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Started {
 
 Started startWrite(Session& s, const strip::Trailer& t) {
     const int16_t result = s.startSave(saving::openedDocument(t, false));
-    return Started{result, *s.h.state(), s.h.params()};
+    return Started{result, *steps::stateOf(s.h), s.h.params()};
 }
 
 struct BandCase {
@@ -57,7 +57,7 @@ TEST_P(BandBuffer, HalvesAfterEachRefusalDownToTheFloor) {
     EXPECT_EQ(started.params.planeStride, 1);
     EXPECT_EQ(started.params.firstPlane, 0);
     EXPECT_EQ(started.params.lastPlane, 3);
-    s.call(host::SelWriteFinish);
+    s.call(SelWriteFinish);
     EXPECT_EQ(s.h.buffersHeld(), 0);
 }
 
@@ -83,7 +83,7 @@ TEST(WriteStart, RefusalsThatLeftAnIdGiveTheirBufferBack) {
     for (Case c : {Case{256, 0, 1}, Case{100, -108, 1}}) {
         SCOPED_TRACE(c.maxBufferBytes);
         Session session;
-        host::Host& h = session.h;
+        host::TestHost& h = session.h;
         h.faults.maxBufferBytes = c.maxBufferBytes;
         h.faults.idOnRefusal = true;
         const Started s = startWrite(session, strip::trailer(2, 4, 40));
@@ -92,10 +92,10 @@ TEST(WriteStart, RefusalsThatLeftAnIdGiveTheirBufferBack) {
         EXPECT_EQ(h.buffersHeld(), c.heldAfterStart);
         EXPECT_NE(s.params.pixelData, nullptr);
         EXPECT_EQ(h.log.frees, 2);
-        EXPECT_EQ(h.call(host::SelWriteFinish), 0);
+        EXPECT_EQ(h.call(SelWriteFinish), 0);
         EXPECT_EQ(h.buffersHeld(), 0);
         EXPECT_EQ(h.params().pixelData, nullptr);
-        EXPECT_EQ(h.call(host::SelWriteFinish), 0);  // nothing held: nothing freed twice
+        EXPECT_EQ(h.call(SelWriteFinish), 0);  // nothing held: nothing freed twice
         EXPECT_EQ(h.log.frees, 3);
     }
 }
@@ -103,12 +103,12 @@ TEST(WriteStart, RefusalsThatLeftAnIdGiveTheirBufferBack) {
 // Success without a buffer would end the save at once with an empty file.
 TEST(WriteStart, AGrantWithoutABufferIsNoSuccess) {
     const strip::Trailer t = strip::trailer(2, 4, 40);
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.faults.noIdOnSuccess = true;
     strip::TempFiles tmp;
     const std::string path = tmp.path("out.rpk");
     EXPECT_EQ(h.save(saving::openedDocument(t), path), ErrNoMemory);
-    EXPECT_EQ(h.log.calls.back().selector, host::SelWriteFinish);
+    EXPECT_EQ(h.log.calls.back().selector, SelWriteFinish);
     EXPECT_TRUE(strip::readFile(path).empty());
 }
 

@@ -9,7 +9,7 @@
 #include "export_save.h"
 #include "strip_cases.h"
 #include "window_watcher.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(WriteContinue, TwoFramesInSixteenRowBands) {
     const strip::Trailer t = strip::trailer(2, 4, 40);
     const host::Document doc = saving::openedDocument(t);
     Session s;
-    host::Host& h = s.h;
+    host::TestHost& h = s.h;
     const std::string& path = s.path;
     h.faults.maxBufferBytes = 256;
     ASSERT_EQ(s.startSave(doc), 0);
@@ -49,16 +49,16 @@ TEST(WriteContinue, TwoFramesInSixteenRowBands) {
         SCOPED_TRACE(h.log.progress.size() + 1);
         std::string why;
         ASSERT_TRUE(h.givePiece(doc, &why)) << why;
-        ASSERT_EQ(h.call(host::SelWriteContinue), 0);
+        ASSERT_EQ(h.call(SelWriteContinue), 0);
         EXPECT_EQ(fileLength(path) - length, step.bytes);
         length = fileLength(path);
         EXPECT_EQ(saving::rectOf(h.params().area), step.next);
-        EXPECT_EQ(saving::rectOf(h.state()->cellArea), step.cell);
-        EXPECT_EQ(h.state()->writeFrame, step.frame);
+        EXPECT_EQ(saving::rectOf(steps::stateOf(h)->cellArea), step.cell);
+        EXPECT_EQ(steps::stateOf(h)->writeFrame, step.frame);
         EXPECT_EQ(h.log.progress.back(), std::make_pair(step.done, 2));
     }
     EXPECT_EQ(h.params().pixelData, nullptr);
-    EXPECT_EQ(h.call(host::SelWriteFinish), 0);
+    EXPECT_EQ(h.call(SelWriteFinish), 0);
     EXPECT_EQ(h.buffersHeld(), 0);
     h.closeFile();
 
@@ -85,12 +85,12 @@ TEST(WriteContinue, TwoFramesInSixteenRowBands) {
 TEST(WriteContinue, ThreeHundredFramesWalkTheGridByRows) {
     const strip::Trailer t = strip::trailer(300, 320, 240);
     Session s;
-    host::Host& h = s.h;
+    host::TestHost& h = s.h;
     const std::string& path = s.path;
     ASSERT_EQ(s.startSave(saving::openedDocument(t, false)), 0);
     EXPECT_EQ(h.log.allocations, std::vector<int32_t>{307200});
-    while (h.params().pixelData != nullptr) ASSERT_EQ(h.call(host::SelWriteContinue), 0);
-    h.call(host::SelWriteFinish);
+    while (h.params().pixelData != nullptr) ASSERT_EQ(h.call(SelWriteContinue), 0);
+    h.call(SelWriteFinish);
     h.closeFile();
 
     const std::vector<Rect> bands = saving::namedBands(h.log);
@@ -131,12 +131,12 @@ class Save : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(Save, EveryCellInFrameOrderWhateverTheBandAndTheGrid) {
     const SaveCase& c = GetParam();
     const Layout grid = c.storedGrid ? c.grid : saving::derivedLayout(c.t);
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.faults.maxBufferBytes = c.maxBufferBytes;
     strip::TempFiles tmp;
     const std::string path = tmp.path("out.rpk");
     ASSERT_EQ(h.save(saving::documentOf(c.t, grid), path), 0) << h.hostError;
-    EXPECT_EQ(h.state()->bandRows, c.bandRows);
+    EXPECT_EQ(steps::stateOf(h)->bandRows, c.bandRows);
     EXPECT_TRUE(sameSequence(strip::readFile(path), saving::savedFile(c.t, grid)));
     EXPECT_TRUE(sameSequence(saving::namedBands(h.log), saving::expectedBands(c.t, c.bandRows, grid)));
     EXPECT_TRUE(sameSequence(h.log.progress, saving::expectedProgress(c.t, c.bandRows)));
@@ -188,13 +188,13 @@ TEST_P(WriteOutOfOrder, ContinueIsRefused) {
         ASSERT_EQ(s.startSave(doc), 0);
         std::string why;
         ASSERT_TRUE(s.h.givePiece(doc, &why)) << why;
-        ASSERT_EQ(s.call(host::SelWriteContinue), 0);
+        ASSERT_EQ(s.call(SelWriteContinue), 0);
     }
     GetParam().setUp(s, doc);
     const size_t length = strip::readFile(s.path).size();
-    steps::expectRefused(s, host::SelWriteContinue, GetParam().name);
+    steps::expectRefused(s, SelWriteContinue, GetParam().name);
     EXPECT_EQ(strip::readFile(s.path).size(), length);
-    s.call(host::SelWriteFinish);
+    s.call(SelWriteFinish);
     EXPECT_EQ(s.h.buffersHeld(), 0);
 }
 
@@ -216,7 +216,7 @@ const WriteDisorder writeDisorders[] = {
     {"AfterPrepareOnly",
      [](Session& s, const host::Document& doc) {
          s.beginSave(doc);
-         ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelWritePrepare), 0);
+         ASSERT_EQ(s.callThrough(SelSaveCheckPrepare, SelWritePrepare), 0);
          s.h.params().pixelData = junk;
      }, false},
     {"AfterChangedGeometry",
@@ -239,7 +239,7 @@ const WriteDisorder writeDisorders[] = {
          startWithFaults(s, doc, [](host::Faults& f) { f.noIdOnSuccess = true; });
          s.h.params().pixelData = junk;
      }, false},
-    {"AfterFinish", [](Session& s, const host::Document&) { ASSERT_EQ(s.call(host::SelWriteFinish), 0); }, true},
+    {"AfterFinish", [](Session& s, const host::Document&) { ASSERT_EQ(s.call(SelWriteFinish), 0); }, true},
     {"AfterAReadStartOnTheSameSlot",
      [](Session& s, const host::Document&) {
          s.h.faults.maxBufferBytes = saving::NoLimit;
@@ -247,7 +247,7 @@ const WriteDisorder writeDisorders[] = {
          strip::writeStrip(strip, strip::trailer(2, 4, 40));
          s.h.closeFile();
          s.h.openFile(strip, false);
-         ASSERT_EQ(s.call(host::SelReadStart), 0);
+         ASSERT_EQ(s.call(SelReadStart), 0);
      },
      true},
     {"AfterTheLast",
@@ -271,19 +271,19 @@ const WriteDisorder writeDisorders[] = {
     {"RecordHandleEmptied", [](Session& s, const host::Document&) { *s.h.params().documentInfo = nullptr; }, true},
     {"CellHeightChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[7] = 30; }, true},
-    {"RowsLeftChanged", [](Session& s, const host::Document&) { s.h.state()->rowsLeft += 16; }, true},
+    {"RowsLeftChanged", [](Session& s, const host::Document&) { steps::stateOf(s.h)->rowsLeft += 16; }, true},
     {"NoRowsLeftAndAnEmptyBand",
      [](Session& s, const host::Document&) {
-         s.h.state()->rowsLeft = 0;
+         steps::stateOf(s.h)->rowsLeft = 0;
          s.h.params().area = steps::rect(40, 0, 40, 4);
      },
      true},
     {"FrameWidthChanged",
      [](Session& s, const host::Document&) { static_cast<int16_t*>(*s.h.params().documentInfo)[6] = 8; }, true},
-    {"BandRowsChanged", [](Session& s, const host::Document&) { s.h.state()->bandRows = 20; }, true},
-    {"BufferSizeChanged", [](Session& s, const host::Document&) { s.h.state()->bufferBytes = 640; }, true},
-    {"WriteFrameOutOfRange", [](Session& s, const host::Document&) { s.h.state()->writeFrame = 2; }, true},
-    {"CellAreaMoved", [](Session& s, const host::Document&) { s.h.state()->cellArea.top += 1; }, true},
+    {"BandRowsChanged", [](Session& s, const host::Document&) { steps::stateOf(s.h)->bandRows = 20; }, true},
+    {"BufferSizeChanged", [](Session& s, const host::Document&) { steps::stateOf(s.h)->bufferBytes = 640; }, true},
+    {"WriteFrameOutOfRange", [](Session& s, const host::Document&) { steps::stateOf(s.h)->writeFrame = 2; }, true},
+    {"CellAreaMoved", [](Session& s, const host::Document&) { steps::stateOf(s.h)->cellArea.top += 1; }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Write, WriteOutOfOrder, ::testing::ValuesIn(writeDisorders), strip::CaseName());

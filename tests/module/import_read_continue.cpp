@@ -3,7 +3,7 @@
 
 #include "host_steps.h"
 #include "strip_cases.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 using namespace steps;
 
@@ -56,7 +56,7 @@ void expectPieceByPiece(const strip::Trailer& t, bool checkEveryByte = true, boo
     size_t progress = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const strip::Piece& piece = pieces[i];
-        ASSERT_EQ(r.call(host::SelReadContinue), 0) << "piece " << i;
+        ASSERT_EQ(r.call(SelReadContinue), 0) << "piece " << i;
         const HostParams& p = r.h.params();
         ASSERT_EQ(p.area, rect(piece.top, piece.left, piece.bottom, piece.right)) << "piece " << i;
         ASSERT_EQ(p.rowStride, piece.rowStride) << "piece " << i;
@@ -82,14 +82,14 @@ void expectPieceByPiece(const strip::Trailer& t, bool checkEveryByte = true, boo
     }
     const AreaRect last = r.h.params().area;
     const int32_t lastStride = r.h.params().rowStride;
-    ASSERT_EQ(r.call(host::SelReadContinue), 0) << "completion";
+    ASSERT_EQ(r.call(SelReadContinue), 0) << "completion";
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.params().area, last);
     EXPECT_EQ(r.h.params().rowStride, lastStride);
     EXPECT_EQ(r.h.log.progress.size(), size_t(g.rows * g.columns));
     EXPECT_EQ(r.h.log.aborts, int(pieces.size()) + 1) << "one testAbort per call";
     EXPECT_TRUE(r.h.guardsIntact());
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST(ImportReadContinue, ThreeFramesOf100x12000) {
     ASSERT_EQ(r.startOpen(), 0);
     r.h.params().hostCallback = &PitchRecorder::callback;
     PitchRecorder::reset();
-    ModuleState* s = r.h.state();
+    ModuleState* s = steps::stateOf(r.h);
     EXPECT_EQ(r.h.params().imageCols, 210);
     EXPECT_EQ(r.h.params().imageRows, 24000);
     EXPECT_EQ(s->bufferBytes, 4800000);
@@ -167,7 +167,7 @@ TEST(ImportReadContinue, ThreeFramesOf100x12000) {
     for (const Row& row : rows) {
         ++call;
         EXPECT_EQ(s->readPhase, row.phaseBefore) << call;
-        ASSERT_EQ(r.call(host::SelReadContinue), 0) << call;
+        ASSERT_EQ(r.call(SelReadContinue), 0) << call;
         EXPECT_EQ(r.h.params().area, row.area) << call;
         EXPECT_EQ(r.h.params().rowStride, row.rowStride) << call;
         if (row.progress) {
@@ -189,12 +189,12 @@ TEST(ImportReadContinue, ThreeFramesOf100x12000) {
     }
     // The three frames cost 2 + 3 x 2 support calls; the blank cell none.
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 8);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(s->readPhase, 2);
     EXPECT_EQ(r.h.log.aborts, 7);
     EXPECT_EQ(PitchRecorder::sent(), (std::array<Fixed16, 2>{12000 << 16, 110 << 16}));
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
@@ -214,17 +214,17 @@ TEST(ImportReadContinue, BlankCellNeedsNoFileAccessButItsGapIsDelivered) {
     r.make(t);
     ASSERT_EQ(r.startOpen(), 0);
     // 83 full grid rows of 3 cells and 2 gaps, then cell, gap, cell, gap.
-    for (int i = 0; i < 83 * 5 + 4; ++i) ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    for (int i = 0; i < 83 * 5 + 4; ++i) ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().rowStride, 40);
     EXPECT_EQ(r.h.params().area, rect(83 * 240, 8 + 10 + 8, 84 * 240, 8 + 10 + 8 + 10));
     const int32_t supportCalls = HostkitCallCount(HostkitCallSupport);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), supportCalls) << "no seek, no read";
     EXPECT_EQ(r.pixels(240 * 32), std::vector<uint8_t>(240 * 32, 0));
     EXPECT_EQ(r.h.log.progress.back(), std::make_pair(252, 252));
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 // ------------------------------------------------------------------ cancel
@@ -237,22 +237,22 @@ TEST(ImportReadContinue, CancelAtEveryCallChangesNothingAndResumes) {
         r.make(t);
         r.h.faults.cancelAtAbort = int(n);
         ASSERT_EQ(r.startOpen(), 0);
-        for (size_t i = 1; i < n; ++i) ASSERT_EQ(r.call(host::SelReadContinue), 0);
+        for (size_t i = 1; i < n; ++i) ASSERT_EQ(r.call(SelReadContinue), 0);
         const Snapshot before = r.snap();
         const size_t progress = r.h.log.progress.size();
         const int32_t supportCalls = HostkitCallCount(HostkitCallSupport);
         const size_t callbacks = r.h.log.callbacks.size();
-        EXPECT_EQ(r.call(host::SelReadContinue), ErrCancelled) << "call " << n;
+        EXPECT_EQ(r.call(SelReadContinue), ErrCancelled) << "call " << n;
         expectSame(before, r.snap(), "cancel at call " + std::to_string(n));
         EXPECT_EQ(r.h.log.progress.size(), progress);
         EXPECT_EQ(HostkitCallCount(HostkitCallSupport), supportCalls);
         EXPECT_EQ(r.h.log.callbacks.size(), callbacks);
         // The next call goes on from the same state: the open still completes.
         int guard = 0;
-        while (r.h.params().pixelData && guard++ < 100) ASSERT_EQ(r.call(host::SelReadContinue), 0);
+        while (r.h.params().pixelData && guard++ < 100) ASSERT_EQ(r.call(SelReadContinue), 0);
         EXPECT_EQ(r.h.params().pixelData, nullptr);
         EXPECT_EQ(r.h.log.progress.back(), std::make_pair(6, 6));
-        r.call(host::SelReadFinish);
+        r.call(SelReadFinish);
     }
 }
 
@@ -261,14 +261,14 @@ TEST(ImportReadContinue, CancelInTheGapStateDeliversTheSameGapAfterwards) {
     r.make(strip::trailer(5, 5, 7500));
     r.h.faults.cancelAtAbort = 2;
     ASSERT_EQ(r.startOpen(), 0);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
-    EXPECT_EQ(r.h.state()->readPhase, 1);
-    EXPECT_EQ(r.call(host::SelReadContinue), ErrCancelled);
-    EXPECT_EQ(r.h.state()->readPhase, 1);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
+    EXPECT_EQ(steps::stateOf(r.h)->readPhase, 1);
+    EXPECT_EQ(r.call(SelReadContinue), ErrCancelled);
+    EXPECT_EQ(steps::stateOf(r.h)->readPhase, 1);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().area, rect(0, 5, 7500, 15));
     EXPECT_EQ(r.h.params().rowStride, 40);
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 TEST(ImportReadContinue, AbortAnswerWithZeroLowByteDoesNotCancel) {
@@ -277,9 +277,9 @@ TEST(ImportReadContinue, AbortAnswerWithZeroLowByteDoesNotCancel) {
     r.h.faults.cancelAtAbort = 1;
     r.h.faults.abortAnswer = 256;
     ASSERT_EQ(r.startOpen(), 0);
-    EXPECT_EQ(r.call(host::SelReadContinue), 0);
+    EXPECT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.log.progress.size(), 1u);
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 TEST(ImportReadContinue, WholeOpenCancelledReportsCancelled) {
@@ -311,17 +311,17 @@ TEST(ImportReadContinue, FailedSeekOrReadOfAFrameKeepsTheStateAndStillReportsPro
                 ASSERT_EQ(r.startOpen(), 0) << what;
                 // On to the cell state of the failing frame (grid of 6 rows x 2 columns).
                 auto nextIndex = [&] {
-                    const ModuleState* s = r.h.state();
+                    const ModuleState* s = steps::stateOf(r.h);
                     return (6 - s->rowsLeft + 1) * 2 - s->colsLeft;
                 };
-                while (!(r.h.state()->readPhase == 0 && nextIndex() == frame)) ASSERT_EQ(r.call(host::SelReadContinue), 0) << what;
+                while (!(steps::stateOf(r.h)->readPhase == 0 && nextIndex() == frame)) ASSERT_EQ(r.call(SelReadContinue), 0) << what;
                 const Snapshot before = r.snap();
                 const size_t progress = r.h.log.progress.size();
-                EXPECT_EQ(r.call(host::SelReadContinue), quiet ? ErrCannotRead : -3333) << what;
+                EXPECT_EQ(r.call(SelReadContinue), quiet ? ErrCannotRead : -3333) << what;
                 expectSame(before, r.snap(), what);
                 ASSERT_EQ(r.h.log.progress.size(), progress + 1) << what;
                 EXPECT_EQ(r.h.log.progress.back(), std::make_pair(frame + 1, 12)) << what;
-                r.call(host::SelReadFinish);
+                r.call(SelReadFinish);
                 EXPECT_EQ(r.h.buffersHeld(), 0);
             }
 }
@@ -348,9 +348,9 @@ TEST(ImportReadContinue, TruncatedStripFailsAtTheFirstIncompleteCell) {
         // The cells before the cut were delivered; the one across it never was.
         int delivered = 0;
         for (const auto& call : r.h.log.calls)
-            if (call.selector == host::SelReadContinue && call.result == 0 && call.rowStride == 48) ++delivered;
+            if (call.selector == SelReadContinue && call.result == 0 && call.rowStride == 48) ++delivered;
         EXPECT_EQ(delivered, c.firstBadFrame) << c.length;
-        EXPECT_EQ(r.h.log.calls.back().selector, host::SelReadFinish);
+        EXPECT_EQ(r.h.log.calls.back().selector, SelReadFinish);
         EXPECT_EQ(r.h.log.progress.back().first, c.firstBadFrame + 1) << c.length;
         EXPECT_EQ(r.h.buffersHeld(), 0);
     }
@@ -417,15 +417,15 @@ TEST(ImportReadContinue, CompletionRepeatsAndKeepsPixelDataNull) {
     Session r;
     r.make(strip::trailer(1, 3, 2));
     ASSERT_EQ(r.startOpen(), 0);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
-    ASSERT_EQ(r.call(host::SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     const size_t callbacks = r.h.log.callbacks.size();
-    EXPECT_EQ(r.call(host::SelReadContinue), 0);
+    EXPECT_EQ(r.call(SelReadContinue), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.log.callbacks.size(), 2 * callbacks);
-    EXPECT_EQ(r.h.state()->readPhase, 2);
-    r.call(host::SelReadFinish);
+    EXPECT_EQ(steps::stateOf(r.h)->readPhase, 2);
+    r.call(SelReadFinish);
 }
 
 TEST(ImportReadContinue, HostMovesTheRecordBetweenCalls) {
@@ -438,10 +438,10 @@ TEST(ImportReadContinue, HostMovesTheRecordBetweenCalls) {
     do {
         r.h.moveHandleBlock(record);
         r.h.moveHandleBlock(reinterpret_cast<Handle>(r.h.dataSlot()));
-        ASSERT_EQ(r.call(host::SelReadContinue), 0);
+        ASSERT_EQ(r.call(SelReadContinue), 0);
     } while (r.h.params().pixelData && ++guard < 50);
     EXPECT_EQ(r.h.log.progress.back(), std::make_pair(6, 6));
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "host_steps.h"
 #include "strip_cases.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 using namespace steps;
 
@@ -21,7 +21,7 @@ TEST_P(ReadStart, DescribesTheGridImageAndSetsTheReadState) {
     r.makeTrailerOnly(t);
     ASSERT_EQ(r.startOpen(), 0);
     const HostParams& p = r.h.params();
-    const ModuleState* s = r.h.state();
+    const ModuleState* s = steps::stateOf(r.h);
     const int16_t cellHeight = static_cast<int16_t>(strip::cellHeight(t));
     EXPECT_EQ(p.colorMode, 3);
     EXPECT_EQ(p.bitDepth, 8);
@@ -48,7 +48,7 @@ TEST_P(ReadStart, DescribesTheGridImageAndSetsTheReadState) {
     EXPECT_NE(p.pixelData, nullptr);
     EXPECT_EQ(r.h.log.locks, 1);
     EXPECT_EQ(r.record(), vec(strip::layoutRecord(t, c.gridRows, c.gridColumns)));
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
@@ -76,7 +76,7 @@ TEST(ImportReadStart, PrepareClearsMemoryRequestAndPixelData) {
     r.h.params().memoryRequest = 12345;
     int dummy;
     r.h.params().pixelData = &dummy;
-    EXPECT_EQ(r.h.call(host::SelReadPrepare), 0);
+    EXPECT_EQ(r.h.call(SelReadPrepare), 0);
     EXPECT_EQ(r.h.params().memoryRequest, 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
 }
@@ -90,13 +90,13 @@ TEST(ImportReadStart, ExistingDocumentInfoIsReusedWithoutNewHandle) {
     Handle given = r.h.newHandle(36);
     std::memset(*given, 0x99, 36);
     r.h.params().documentInfo = given;
-    r.h.call(host::SelReadPrepare);
-    ASSERT_EQ(r.h.call(host::SelReadStart), 0);
+    r.h.call(SelReadPrepare);
+    ASSERT_EQ(r.h.call(SelReadStart), 0);
     EXPECT_EQ(r.h.params().documentInfo, given);
     // Only the state's handle came from newHandle.
     EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({StateBytes}));
     EXPECT_EQ(r.record(), vec(strip::layoutRecord(t, 63, 2)));
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 // A handle whose master pointer the host emptied holds no record to read into.
@@ -108,12 +108,12 @@ TEST(ImportReadStart, EmptiedRecordHandleIsRefusedBeforeTheFileIsRead) {
     Handle given = r.h.newHandle(36);
     *given = nullptr;
     r.h.params().documentInfo = given;
-    EXPECT_EQ(r.callThrough(host::SelReadPrepare, host::SelReadStart), ErrBadParameters);
+    EXPECT_EQ(r.callThrough(SelReadPrepare, SelReadStart), ErrBadParameters);
     EXPECT_EQ(r.h.params().documentInfo, given);
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 0);
     EXPECT_TRUE(r.h.log.allocations.empty());
     EXPECT_EQ(r.h.params().pixelData, nullptr);
-    EXPECT_EQ(r.call(host::SelReadContinue), ErrBadParameters);
+    EXPECT_EQ(r.call(SelReadContinue), ErrBadParameters);
 }
 
 TEST(ImportReadStart, NewRecordIsClearedAndAskedAtThirtySixBytes) {
@@ -121,7 +121,7 @@ TEST(ImportReadStart, NewRecordIsClearedAndAskedAtThirtySixBytes) {
     r.makeTrailerOnly(strip::trailer(1, 1, 1));
     ASSERT_EQ(r.startOpen(), 0);
     EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({StateBytes, 36}));
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 TEST(ImportReadStart, NoHandleForTheRecordIsNoMemoryAndTheFileIsUntouched) {
@@ -159,7 +159,7 @@ TEST(ImportReadStart, TrailerThatCannotBeReadIsRefusedWithoutABuffer) {
         EXPECT_EQ(r.h.params().pixelData, nullptr) << c.what;
         EXPECT_TRUE(r.h.log.allocations.empty()) << c.what;
         EXPECT_EQ(r.h.params().imageRows, 0) << c.what;
-        EXPECT_EQ(r.call(host::SelReadFinish), 0);
+        EXPECT_EQ(r.call(SelReadFinish), 0);
         EXPECT_EQ(r.h.log.frees, 0);
     }
 }
@@ -180,7 +180,7 @@ TEST(ImportReadStart, ThirtySixByteFilePassesStartWhateverFrameCountSays) {
     r.makeTrailerOnly(strip::trailer(1001, 320, 240));
     EXPECT_EQ(r.startOpen(), 0);
     EXPECT_EQ(r.h.params().imageCols, 2960);
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
 }
 
 TEST(ImportReadStart, RefusedAllocationKeepsItsCodeAndTheDescription) {
@@ -191,9 +191,9 @@ TEST(ImportReadStart, RefusedAllocationKeepsItsCodeAndTheDescription) {
     EXPECT_EQ(r.startOpen(), -2222);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.params().imageCols, 980);
-    EXPECT_EQ(r.h.state()->bufferBytes, 307200);
+    EXPECT_EQ(steps::stateOf(r.h)->bufferBytes, 307200);
     EXPECT_EQ(r.h.log.locks, 0);
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.log.frees, 0);
 }
 
@@ -206,10 +206,10 @@ TEST(ImportReadStart, RefusalWithAnIdIsLockedAndFreedByFinish) {
     EXPECT_EQ(r.startOpen(), -2222);
     EXPECT_NE(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.log.locks, 1);
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.log.frees, 1);
     EXPECT_EQ(r.h.buffersHeld(), 0);
-    EXPECT_EQ(r.h.state()->bufferId, 0);
+    EXPECT_EQ(steps::stateOf(r.h)->bufferId, 0);
 }
 
 TEST(ImportReadStart, GrantWithoutAnIdIsNoMemoryNotAnEmptySuccess) {
@@ -226,14 +226,14 @@ TEST(ImportReadFinish, TwiceOrOnAFreshStateFreesNothing) {
     r.h.beginOperation();
     int dummy;
     r.h.params().pixelData = &dummy;
-    EXPECT_EQ(r.h.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.h.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.params().pixelData, nullptr);
     EXPECT_EQ(r.h.log.frees, 0);
 
     r.makeTrailerOnly(strip::trailer(3, 2, 2));
     ASSERT_EQ(r.startOpen(), 0);
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.log.frees, 1);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
@@ -242,9 +242,9 @@ TEST(ImportReadStart, SecondStartGivesBackTheFirstBuffer) {
     Session r;
     r.makeTrailerOnly(strip::trailer(3, 2, 2));
     ASSERT_EQ(r.startOpen(), 0);
-    ASSERT_EQ(r.h.call(host::SelReadStart), 0);
+    ASSERT_EQ(r.h.call(SelReadStart), 0);
     EXPECT_EQ(r.h.buffersHeld(), 1);
-    r.call(host::SelReadFinish);
+    r.call(SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 

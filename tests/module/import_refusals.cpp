@@ -7,7 +7,7 @@
 
 #include "host_steps.h"
 #include "strip_cases.h"
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 using namespace steps;
 
@@ -38,11 +38,11 @@ TEST_P(ReadLimit, RefusedBeyondDescribedWithin) {
         EXPECT_EQ(p.imageRows, 0);
         EXPECT_EQ(p.colorMode, 0);
         // Nothing is delivered afterwards either, even by a host that goes on.
-        EXPECT_EQ(r.call(host::SelReadContinue), ErrBadParameters);
+        EXPECT_EQ(r.call(SelReadContinue), ErrBadParameters);
         EXPECT_TRUE(r.h.log.progress.empty());
         EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 2) << "only the trailer's two seeks";
     }
-    EXPECT_EQ(r.call(host::SelReadFinish), 0);
+    EXPECT_EQ(r.call(SelReadFinish), 0);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST(ReadOutOfSequence, ContinueAsTheFirstCallOfAnOperation) {
     uint8_t junk[64];
     std::memset(junk, 0x3C, sizeof junk);
     r.h.params().pixelData = junk;  // a host that leaves something there
-    EXPECT_EQ(r.call(host::SelReadContinue), ErrBadParameters);
+    EXPECT_EQ(r.call(SelReadContinue), ErrBadParameters);
     EXPECT_EQ(HostkitCallCount(HostkitCallSupport), 0);
     EXPECT_EQ(r.h.log.aborts, 0);
     EXPECT_TRUE(r.h.log.progress.empty());
@@ -93,11 +93,11 @@ TEST_P(ReadOutOfOrder, ContinueIsRefused) {
     r.make(strip::trailer(5, 5, 7500));
     if (GetParam().afterOneCell) {
         ASSERT_EQ(r.startOpen(), 0);
-        ASSERT_EQ(r.call(host::SelReadContinue), 0);
+        ASSERT_EQ(r.call(SelReadContinue), 0);
     }
     GetParam().setUp(r);
-    expectRefused(r, host::SelReadContinue, GetParam().name);
-    r.call(host::SelReadFinish);
+    expectRefused(r, SelReadContinue, GetParam().name);
+    r.call(SelReadFinish);
     EXPECT_EQ(r.h.buffersHeld(), 0);
 }
 
@@ -111,7 +111,7 @@ const ReadDisorder readDisorders[] = {
      [](Session& r) {
          r.h.beginOperation();
          r.h.openFile(r.path, false);
-         ASSERT_EQ(r.call(host::SelReadPrepare), 0);
+         ASSERT_EQ(r.call(SelReadPrepare), 0);
      }, false},
     {"AfterWrongMagic",
      [](Session& r) {
@@ -130,12 +130,12 @@ const ReadDisorder readDisorders[] = {
      }, false},
     {"AfterAllocationWithoutAnId", [](Session& r) { startWithFaults(r, [](host::Faults& f) { f.noIdOnSuccess = true; }); }, false},
     {"AfterNoHandleForTheRecord", [](Session& r) { startWithFaults(r, [](host::Faults& f) { f.refuseNewHandle = 2; }); }, false},
-    {"AfterFinishInTheMiddle", [](Session& r) { ASSERT_EQ(r.call(host::SelReadFinish), 0); }, true},
+    {"AfterFinishInTheMiddle", [](Session& r) { ASSERT_EQ(r.call(SelReadFinish), 0); }, true},
     {"AfterAWriteStartOnTheSameSlot",
      [](Session& r) {
          r.h.params().colorMode = 3, r.h.params().bitDepth = 8, r.h.params().planeCount = 4;
          r.h.params().imageCols = 20, r.h.params().imageRows = 22500;
-         ASSERT_EQ(r.call(host::SelWriteStart), 0);
+         ASSERT_EQ(r.call(SelWriteStart), 0);
      }, true},
     {"RecordGone", [](Session& r) { r.h.params().documentInfo = nullptr; }, true},
     {"RecordHandleEmptied", [](Session& r) { *r.h.params().documentInfo = nullptr; }, true},
@@ -143,11 +143,11 @@ const ReadDisorder readDisorders[] = {
      [](Session& r) { static_cast<int32_t*>(*r.h.params().documentInfo)[1] = 500; }, true},
     {"GridRowsChanged", [](Session& r) { static_cast<int16_t*>(*r.h.params().documentInfo)[11] = 1; }, true},
     {"PixelDataCleared", [](Session& r) { r.h.params().pixelData = nullptr; }, true},
-    {"CellAreaMoved", [](Session& r) { r.h.state()->cellArea.left += 1; }, true},
-    {"RowsLeftOutOfRange", [](Session& r) { r.h.state()->rowsLeft = 9; }, true},
-    {"ColsLeftOutOfRange", [](Session& r) { r.h.state()->colsLeft = 3; }, true},
-    {"BufferSizeChanged", [](Session& r) { r.h.state()->bufferBytes *= 2; }, true},
-    {"UnknownPhase", [](Session& r) { r.h.state()->readPhase = 7; }, true},
+    {"CellAreaMoved", [](Session& r) { steps::stateOf(r.h)->cellArea.left += 1; }, true},
+    {"RowsLeftOutOfRange", [](Session& r) { steps::stateOf(r.h)->rowsLeft = 9; }, true},
+    {"ColsLeftOutOfRange", [](Session& r) { steps::stateOf(r.h)->colsLeft = 3; }, true},
+    {"BufferSizeChanged", [](Session& r) { steps::stateOf(r.h)->bufferBytes *= 2; }, true},
+    {"UnknownPhase", [](Session& r) { steps::stateOf(r.h)->readPhase = 7; }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Read, ReadOutOfOrder, ::testing::ValuesIn(readDisorders), strip::CaseName());
@@ -156,9 +156,9 @@ TEST(ReadOutOfSequence, FailedStartAfterACompletedOpenOnTheSameSlot) {
     Session r;
     r.make(strip::trailer(3, 4, 4));
     ASSERT_EQ(r.startOpen(), 0);
-    while (r.h.params().pixelData) ASSERT_EQ(r.call(host::SelReadContinue), 0);
-    ASSERT_EQ(r.call(host::SelReadFinish), 0);
-    ASSERT_EQ(r.h.state()->readPhase, 2);
+    while (r.h.params().pixelData) ASSERT_EQ(r.call(SelReadContinue), 0);
+    ASSERT_EQ(r.call(SelReadFinish), 0);
+    ASSERT_EQ(steps::stateOf(r.h)->readPhase, 2);
     // The same data slot, now a file that is no strip.
     strip::Trailer bad = strip::trailer(3, 4, 4);
     bad.magic = 0;
@@ -166,8 +166,8 @@ TEST(ReadOutOfSequence, FailedStartAfterACompletedOpenOnTheSameSlot) {
     strip::writeStrip(badPath, bad);
     r.h.closeFile();
     r.h.openFile(badPath, false);
-    EXPECT_EQ(r.call(host::SelReadStart), ErrCannotRead);
-    expectRefused(r, host::SelReadContinue, "failed start after a completed open");
+    EXPECT_EQ(r.call(SelReadStart), ErrCannotRead);
+    expectRefused(r, SelReadContinue, "failed start after a completed open");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 #include "host_steps.h"
 #include "strip_cases.h"
 #include "test_host.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<uint8_t> blockBytes(host::Host& h) {
+std::vector<uint8_t> blockBytes(host::TestHost& h) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&h.params());
     return std::vector<uint8_t>(p, p + sizeof(HostParams));
 }
@@ -27,7 +27,7 @@ bool stateIsZeroBeyondParams(const ModuleState* s) {
 
 TEST(EntryPoint, AboutWithoutStateCreatesNothingAndLeavesTheResultCell) {
     host::WindowWatcher watcher;
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     EXPECT_EQ(h.about(7), 7);
     EXPECT_EQ(h.dataSlot(), 0);
     EXPECT_TRUE(h.log.newHandles.empty());
@@ -35,35 +35,35 @@ TEST(EntryPoint, AboutWithoutStateCreatesNothingAndLeavesTheResultCell) {
 
 TEST(EntryPoint, AboutWithStateAnswersZero) {
     host::WindowWatcher watcher;
-    host::Host h(testModule());
-    ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);
+    host::TestHost h(testModule());
+    ASSERT_EQ(h.call(SelSaveCheckContinue), 0);
     EXPECT_EQ(h.about(), 0);
 }
 
 TEST(EntryPoint, RefusedSelectorsStillCreateAZeroedState) {
     for (int32_t selector : {17, -1, -32768, 0x7FFF}) {
         SCOPED_TRACE(selector);
-        host::Host h(testModule());
+        host::TestHost h(testModule());
         EXPECT_EQ(h.call(selector), ErrBadParameters);
-        ASSERT_NE(h.state(), nullptr);
+        ASSERT_NE(steps::stateOf(h), nullptr);
         EXPECT_EQ(h.log.newHandles, std::vector<int32_t>{steps::StateBytes});
-        EXPECT_EQ(h.state()->params, &h.params());
-        EXPECT_TRUE(stateIsZeroBeyondParams(h.state()));
+        EXPECT_EQ(steps::stateOf(h)->params, &h.params());
+        EXPECT_TRUE(stateIsZeroBeyondParams(steps::stateOf(h)));
     }
 }
 
 TEST(EntryPoint, OnlyTheLowHalfOfTheSelectorSlotCounts) {
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     // 0x12340007 is selector 7, which needs no work; 0x00010011 is 17.
     EXPECT_EQ(h.call(0x12340007), 0);
     EXPECT_EQ(h.call(0x00010011), ErrBadParameters);
 }
 
 TEST(EntryPoint, FinishOnAFreshStateFreesNothing) {
-    host::Host h(testModule());
-    EXPECT_EQ(h.call(host::SelWriteFinish), 0);
+    host::TestHost h(testModule());
+    EXPECT_EQ(h.call(SelWriteFinish), 0);
     EXPECT_EQ(h.log.frees, 0);
-    EXPECT_TRUE(stateIsZeroBeyondParams(h.state()));
+    EXPECT_TRUE(stateIsZeroBeyondParams(steps::stateOf(h)));
 }
 
 TEST(EntryPoint, RefusedStateHandleReportsTheMemoryErrorAndRetriesNextCall) {
@@ -71,24 +71,24 @@ TEST(EntryPoint, RefusedStateHandleReportsTheMemoryErrorAndRetriesNextCall) {
     // A host that reports no code must not see success for a call that did nothing.
     for (Case c : {Case{-108, -108}, Case{-99, -99}, Case{0, ErrNoMemory}}) {
         SCOPED_TRACE(c.memError);
-        host::Host h(testModule());
+        host::TestHost h(testModule());
         h.faults.refuseNewHandle = 1;
         h.faults.memError = c.memError;
         h.beginOperation();
-        EXPECT_EQ(h.call(host::SelReadFinish), c.expected);
+        EXPECT_EQ(h.call(SelReadFinish), c.expected);
         EXPECT_EQ(h.dataSlot(), 0);
-        EXPECT_EQ(h.call(host::SelReadFinish), 0);
+        EXPECT_EQ(h.call(SelReadFinish), 0);
         EXPECT_NE(h.dataSlot(), 0);
         EXPECT_EQ(h.log.newHandles, (std::vector<int32_t>{steps::StateBytes, steps::StateBytes}));
     }
 }
 
 TEST(EntryPoint, SelectorsWithoutWorkChangeNothingInTheHostBlock) {
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.params().pixelData = &h;  // any non-null value must survive
     h.params().memoryRequest = 1234;
-    for (int32_t selector : {host::SelSaveCheckContinue, host::SelSaveCheckFinish, host::SelSizeEstimateContinue,
-                             host::SelSizeEstimateFinish}) {
+    for (int32_t selector : {SelSaveCheckContinue, SelSaveCheckFinish, SelSizeEstimateContinue,
+                             SelSizeEstimateFinish}) {
         SCOPED_TRACE(selector);
         std::vector<uint8_t> before = blockBytes(h);
         EXPECT_EQ(h.call(selector), 0);
@@ -98,15 +98,15 @@ TEST(EntryPoint, SelectorsWithoutWorkChangeNothingInTheHostBlock) {
 }
 
 TEST(EntryPoint, StateIsFoundThroughTheHandleAfterTheHostMovesIt) {
-    host::Host h(testModule());
-    ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);
-    ModuleState* before = h.state();
+    host::TestHost h(testModule());
+    ASSERT_EQ(h.call(SelSaveCheckContinue), 0);
+    ModuleState* before = steps::stateOf(h);
     before->bandRows = 77;  // any field the module keeps between calls
     h.moveHandleBlock(reinterpret_cast<Handle>(h.dataSlot()));
-    ASSERT_NE(h.state(), before);
+    ASSERT_NE(steps::stateOf(h), before);
     EXPECT_EQ(h.call(17), ErrBadParameters);
-    EXPECT_EQ(h.state()->result, ErrBadParameters);
-    EXPECT_EQ(h.state()->bandRows, 77);
+    EXPECT_EQ(steps::stateOf(h)->result, ErrBadParameters);
+    EXPECT_EQ(steps::stateOf(h)->bandRows, 77);
 }
 
 }  // namespace
@@ -114,19 +114,19 @@ TEST(EntryPoint, StateIsFoundThroughTheHandleAfterTheHostMovesIt) {
 namespace {
 
 TEST(EntryPoint, CallsWithoutTheHostsBlockOrAWayToMakeTheStateAreRefused) {
-    host::Host h(testModule());
-    EXPECT_EQ(h.callRaw(host::SelReadPrepare, nullptr, 7), ErrBadParameters);
-    EXPECT_EQ(h.callRaw(host::SelAbout, nullptr, 7), ErrBadParameters);
+    host::TestHost h(testModule());
+    EXPECT_EQ(h.callRaw(SelReadPrepare, nullptr, 7), ErrBadParameters);
+    EXPECT_EQ(h.callRaw(SelAbout, nullptr, 7), ErrBadParameters);
     h.params().newHandle = nullptr;
-    EXPECT_EQ(h.call(host::SelReadPrepare), ErrBadParameters);
+    EXPECT_EQ(h.call(SelReadPrepare), ErrBadParameters);
     EXPECT_EQ(h.dataSlot(), 0);
 }
 
 TEST(EntryPoint, AboutBoxWithoutAPlatformBlockIsShownUnowned) {
     host::WindowWatcher watcher;
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     AboutBlock block{nullptr};
-    EXPECT_EQ(h.callRaw(host::SelAbout, &block, 7), 7);
+    EXPECT_EQ(h.callRaw(SelAbout, &block, 7), 7);
     ASSERT_EQ(watcher.windows().size(), 1u);
     EXPECT_TRUE(watcher.windows()[0].about);
     EXPECT_EQ(watcher.windows()[0].owner, nullptr);
@@ -170,7 +170,7 @@ const Shown shownResults[] = {
      [](steps::Session& s) {
          s.h.faults.cancelAtAbort = 1;
          EXPECT_EQ(s.startOpen(), 0);
-         return s.call(host::SelReadContinue);
+         return s.call(SelReadContinue);
      },
      ErrCancelled, false},
     {"BadParameters", [](steps::Session& s) { return s.call(17); }, ErrBadParameters, false},

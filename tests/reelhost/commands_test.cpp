@@ -50,7 +50,7 @@ protected:
     explicit CommandTest(std::string format = "pam") : format(std::move(format)) {}
 
     const std::string format;  // of the grid images
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
 
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Commands, ::testing::Values("png", "pam"),
 
 // Info reads nothing but the trailer: a 36-byte file describes a strip of 92 MB.
 TEST(InfoCommand, DescribesTheGridFromTheTrailerAlone) {
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
     strip::Recipe recipe;
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Trailers, BadStripRefusal, ::testing::ValuesIn(BadStrip
 // A cell larger than the process can lend is one sentence with its size, not
 // an abort; where the process can hold it, the strip is described.
 TEST(InfoCommand, ACellTooLargeToLendIsSaidWithItsSize) {
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
     const std::string path = files.path("large-cell.rpk");
@@ -552,7 +552,7 @@ TEST_F(CommandTest, ASaveWithoutMemoryForABandSaysItsSize) {
 // A strip whose length differs from its layout (a byte missing at the start
 // shifts every pixel) still opens, with a warning.
 TEST(InfoCommand, WarnsWhenTheFileLengthDiffersFromTheLayout) {
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
     const std::string path = files.path("cut.rpk");

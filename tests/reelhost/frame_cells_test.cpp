@@ -97,7 +97,7 @@ const GridCase Grids[] = {
 
 class FrameCells : public ::testing::TestWithParam<GridCase> {
 protected:
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
 };
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "command_error.h"
-#include "format/strip_plan.h"
+#include "reelpack/host_interface.h"
 #include "command_failure.h"
 #include "commands.h"
 #include "image_file_support.h"
@@ -49,7 +49,7 @@ std::vector<uint8_t> expectedStrip(const strip::Trailer& packed, const strip::Tr
 }
 
 struct PackFixture {
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
     std::vector<std::string> folders;

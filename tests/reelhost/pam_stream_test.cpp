@@ -101,7 +101,7 @@ private:
 };
 
 struct StreamFixture {
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     strip::TempFiles files;
     std::ostringstream out;
 

@@ -51,7 +51,7 @@ TEST(FileNames, RoundTripThroughOpenSaveFramesAndPack) {
                       frames = in(u8"snímky"), packed = in(u8"znovu 日本.rpk");
     fs::copy_file(original, fs::u8path(strip));
 
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     std::ostringstream out;
     reelhost::openStrip(host, {strip, image, "", ""}, out);
     reelhost::SaveRequest save;
@@ -116,7 +116,7 @@ TEST_P(FullDevice, OpenSaysTheDeviceIsFull) {
     strip::TempFiles files;
     const std::string strip = files.path("strip.rpk");
     strip::writeStrip(strip, strip::savedTrailer(40, 64, 48, 0));
-    host::Host host{testModule()};
+    host::TestHost host{testModule()};
     std::ostringstream out;
     try {
         reelhost::openStrip(host, {strip, device, files.path("full.reelpack"), GetParam()}, out);

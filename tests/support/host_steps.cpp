@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/result_codes.h"
+#include "reelpack/host_interface.h"
 
 namespace steps {
 
@@ -30,7 +30,7 @@ void Session::makeTrailerOnly(const strip::Trailer& t) {
 int16_t Session::startOpen() {
     h.beginOperation();
     h.openFile(path, false);
-    return callThrough(host::SelReadPrepare, host::SelReadStart);
+    return callThrough(SelReadPrepare, SelReadStart);
 }
 
 void Session::beginSave(const host::Document& doc) {
@@ -50,7 +50,7 @@ void Session::beginSave(const host::Document& doc) {
 
 int16_t Session::startSave(const host::Document& doc) {
     beginSave(doc);
-    return callThrough(host::SelSaveCheckPrepare, host::SelWriteStart);
+    return callThrough(SelSaveCheckPrepare, SelWriteStart);
 }
 
 int16_t Session::callThrough(int32_t first, int32_t last) {
@@ -66,14 +66,14 @@ int16_t Session::continueSave(const host::Document* doc) {
             ADD_FAILURE() << why;
             return ErrBadParameters;
         }
-        if (int16_t result = h.call(host::SelWriteContinue)) return result;
+        if (int16_t result = h.call(SelWriteContinue)) return result;
     }
     return 0;
 }
 
 Snapshot Session::snap() {
     static const ModuleState none{};  // before the first call of an operation
-    const ModuleState* s = h.state() ? h.state() : &none;
+    const ModuleState* s = steps::stateOf(h) ? steps::stateOf(h) : &none;
     const HostParams& p = h.params();
     return Snapshot{p.area,        s->cellArea,    s->readPhase, s->writeFrame, s->rowsLeft, s->colsLeft,
                     s->bandRows,   p.rowStride,    s->bufferBytes, s->bufferId, p.pixelData};

@@ -33,6 +33,12 @@ inline AreaRect rect(int top, int left, int bottom, int right) {
     return AreaRect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
 }
 
+// The module's state record through the host's data slot; null before the
+// first call of an operation.
+inline ModuleState* stateOf(const host::TestHost& h) {
+    return h.dataSlot() == 0 ? nullptr : static_cast<ModuleState*>(*reinterpret_cast<Handle>(h.dataSlot()));
+}
+
 // What a call may change that a refused or cancelled call must not.
 struct Snapshot {
     AreaRect area, cellArea;
@@ -51,7 +57,7 @@ struct HostActivity {
 };
 
 struct Session {
-    host::Host h{testModule()};
+    host::TestHost h{testModule()};
     strip::TempFiles tmp;
     std::string path = tmp.path("strip.rpk");
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/strip_layout.h"
+#include "reelpack/host_interface.h"
 #include "module_texts.h"
 #include "test_host.h"
 #include "window_watcher.h"
@@ -71,14 +71,14 @@ TEST(RealWindows, AboutBoxWithAndWithoutState) {
     HostWindow owner;
     for (const Case& c : {Case{"about-without-state", false, 7}, Case{"about-with-state", true, 0}}) {
         SCOPED_TRACE(c.shots);
-        host::Host h(testModule());
+        host::TestHost h(testModule());
         if (c.withState) {
-            ASSERT_EQ(h.call(host::SelSaveCheckContinue), 0);  // creates the state
+            ASSERT_EQ(h.call(SelSaveCheckContinue), 0);  // creates the state
         }
         PlatformBlock platform{owner.handle()};
         AboutBlock block{&platform};
         host::WindowWatcher watcher(shotDir(c.shots));
-        EXPECT_EQ(h.callRaw(host::SelAbout, &block, 7), c.result);
+        EXPECT_EQ(h.callRaw(SelAbout, &block, 7), c.result);
         EXPECT_EQ(h.dataSlot() != 0, c.withState);
         ASSERT_EQ(watcher.windows().size(), 1u);
         expectAboutBox(watcher.windows()[0], owner.handle());
@@ -109,7 +109,7 @@ void expectGeometryMessage(const host::ShownWindow& shown, HWND owner) {
 // which the module shows as its message.
 TEST(RealWindows, GeometryChangeShowsOneMessage) {
     HostWindow owner;
-    host::Host h(testModule());
+    host::TestHost h(testModule());
     h.ownerWindow = owner.handle();
     h.beginOperation();
 
@@ -132,7 +132,7 @@ TEST(RealWindows, GeometryChangeShowsOneMessage) {
     params.imageCols = 5;
 
     host::WindowWatcher watcher(shotDir("message-box"));
-    EXPECT_EQ(h.call(host::SelSaveCheckStart), 1);
+    EXPECT_EQ(h.call(SelSaveCheckStart), 1);
     ASSERT_EQ(watcher.windows().size(), 1u);
     expectGeometryMessage(watcher.windows()[0], owner.handle());
 }
