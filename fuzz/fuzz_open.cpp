@@ -19,10 +19,10 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
-#include "test_host.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
+#include "test_host.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "guarded_block.h"
-#include "sequence_steps.h"
 #include "reelpack/host_interface.h"
+#include "sequence_steps.h"
 
 // What one entry point call changed, as the checks need it.
 struct CallOutcome {

@@ -79,8 +79,8 @@ protected:
     void moveHandleBlock(Handle handle);
 
     // The host's answers to the module's callbacks. A host built on this one may
-    // stand in front of them; each may throw, and the module then gets the
-    // callback's refusal.
+    // stand in front of them. What they throw reaches the module as the
+    // callback's refusal, and the caller once the module has returned.
     virtual void operationBegun() {}              // the block is set up for a new operation
     virtual void called(int32_t /*selector*/, int16_t /*result*/) {}  // after every entry-point call
     virtual int32_t answerAbort();                // testAbort: nonzero cancels
@@ -101,7 +101,7 @@ private:
     HostSlot dataSlot_ = 0;
 };
 
-// Fixed16 helpers for printing and tests.
+// Fixed16 for printing.
 inline double fixedToDouble(Fixed16 v) { return v / 65536.0; }
 
 }  // namespace host

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "reelpack/host_interface.h"
 #include "image_piece.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "reelpack/host_interface.h"
 #include "host.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

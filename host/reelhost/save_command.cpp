@@ -10,12 +10,12 @@
 #include "image_files.h"
 #include "pending_file.h"
 #include "program_kind.h"
+#include "reelpack/host_interface.h"
 #include "result_names.h"
 #include "same_file.h"
-#include "reelpack/host_interface.h"
 #include "sidecar.h"
-#include "strip_check.h"
 #include "stdio_file.h"
+#include "strip_check.h"
 #include "window_report.h"
 
 namespace reelhost {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "reelpack/host_interface.h"
 #include "layout_fields.h"
+#include "reelpack/host_interface.h"
 
 namespace reelhost {
 

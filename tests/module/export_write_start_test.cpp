@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "export_save.h"
-#include "strip_cases.h"
 #include "reelpack/host_interface.h"
+#include "strip_cases.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "export_save.h"
+#include "reelpack/host_interface.h"
 #include "strip_cases.h"
 #include "window_watcher.h"
-#include "reelpack/host_interface.h"
 
 namespace {
 

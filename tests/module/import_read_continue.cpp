@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host_steps.h"
-#include "strip_cases.h"
 #include "reelpack/host_interface.h"
+#include "strip_cases.h"
 
 using namespace steps;
 

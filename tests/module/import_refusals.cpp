@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "host_steps.h"
-#include "strip_cases.h"
 #include "reelpack/host_interface.h"
+#include "strip_cases.h"
 
 using namespace steps;
 

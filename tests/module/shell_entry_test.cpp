@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "reelpack/host_interface.h"
 #include "host_steps.h"
+#include "reelpack/host_interface.h"
 #include "strip_cases.h"
 #include "test_host.h"
 #include "window_watcher.h"

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "command_error.h"
-#include "reelpack/host_interface.h"
 #include "command_failure.h"
 #include "commands.h"
 #include "image_file_support.h"
+#include "reelpack/host_interface.h"
 #include "strip_builder.h"
 #include "test_host.h"
 

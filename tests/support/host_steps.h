@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "hostkit_test_hooks.h"
+#include "shell/module_state.h"
 #include "strip_builder.h"
 #include "test_host.h"
-#include "shell/module_state.h"
 
 // AreaRect is the module's global type: its comparison and printing live
 // beside it for gtest to find.

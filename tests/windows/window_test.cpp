@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "reelpack/host_interface.h"
 #include "module_texts.h"
+#include "reelpack/host_interface.h"
 #include "test_host.h"
 #include "window_watcher.h"
 
