@@ -24,6 +24,8 @@ void addHeadlessOptions(CLI::App* command, Headless& headless) {
 }
 
 const CLI::Validator ExistingInput(inputFileProblem, "FILE");
+const CLI::Validator ExistingInputOrStandardInput(
+    [](const std::string& path) { return path == StandardInput ? std::string() : inputFileProblem(path); }, "FILE or -");
 
 CLI::App* addCommand(CLI::App& app, const char* name, const char* description, const char* example) {
     CLI::App* command = app.add_subcommand(name, description);
@@ -89,7 +91,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     SaveRequest save;
     CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(ExistingInput);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
+        ->required()
+        ->check(ExistingInputOrStandardInput);
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
@@ -102,7 +106,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                             "stream of PAM images on standard input")
         ->required();
     packCommand->add_option("-o,--output", pack.strip, "strip file to write")->required();
-    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::Range(0, 30000));
+    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::NonNegativeNumber);
     packCommand->add_option("--leading-colour", pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");
     packCommand->add_option("--format-word", pack.formatWord, "the trailer's formatWord, 0x and up to 8 hex digits (default 0)");
     packCommand->add_option("--opaque", pack.opaqueShort, "the trailer's opaqueShort, 0x and up to 4 hex digits (default 0)");

@@ -37,15 +37,17 @@ struct OpenRequest {
 // The image name that means standard output: no sidecar unless one is named,
 // and no report on standard output, which carries the image.
 constexpr const char* StandardOutput = "-";
-// The image argument of pack that means a stream of PAM images on standard input.
+// The image argument that means standard input: for pack a stream of PAM
+// images, for save the grid image, whose sidecar --sidecar must then name.
 constexpr const char* StandardInput = "-";
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
 
 struct SaveRequest {
-    std::string image, sidecar, strip;  // image: .png or .pam; sidecar empty: beside the image
+    std::string image, sidecar, strip;  // image: .png or .pam, or StandardInput; sidecar empty: beside the image
     Headless headless;
+    std::FILE* standardInput = stdin;   // what StandardInput reads, in binary mode
 };
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);
 

@@ -15,6 +15,7 @@
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
+#include "same_file.h"
 #include "sidecar.h"
 #include "streamed_frames.h"
 
@@ -75,6 +76,7 @@ struct Frames {
     host::ImageShape shape;
     FrameFeed::OpenFrame open;
     std::map<std::string, std::string> conversions;
+    std::vector<std::string> paths;  // the files, none for a stream
 };
 
 // Every image's size before any pixel is read, so that a mismatch stops the
@@ -95,6 +97,7 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
         if (!convertedFrom.empty()) frames.conversions.emplace(convertedFrom, paths[k]);
     }
     frames.open = [paths](int32_t k) { return readImageFile(paths[size_t(k)], nullptr); };
+    frames.paths = paths;
     return frames;
 }
 
@@ -108,7 +111,7 @@ bool readsStandardInput(const std::vector<std::string>& images) {
 Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, const std::function<bool()>& cancelled) {
     auto streamed = std::make_shared<StreamedFrames>(in, "standard input", check, cancelled);
     return Frames{streamed->count(), streamed->shape(), [streamed](int32_t k) { return streamed->frame(k); },
-                  streamed->conversions()};
+                  streamed->conversions(), {}};
 }
 
 }  // namespace
@@ -155,6 +158,9 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
                       [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStrip(count, shape)); },
                       host.cancelRequested)
                 : measureFrames(request.images);
+        std::vector<std::string> inputs = frames.paths;
+        inputs.push_back(request.fieldsFile);
+        refuseOutputOverInput("", request.strip, inputs);
         for (const auto& [kind, first] : frames.conversions)
             out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
         const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
@@ -168,7 +174,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         doc.documentInfo = record;
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
-        if (result != 0) throw CommandError(describeResult(result, request.strip));
+        if (result != 0) throw CommandError(describeResult(result, host, feed.plan(), request.strip));
         target.commit();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
         throw CommandError("cannot pack " + request.strip + ": " + e.what());

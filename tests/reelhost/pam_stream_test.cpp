@@ -257,7 +257,7 @@ const DamagedStream Damaged[] = {
          s.push_back('x');  // never reached: the stream is refused at its 32768th frame
          return s;
      },
-     "32768 frames are more than a strip can carry: a save writes at most 32767"},
+     "a strip of 32768 frames cannot be saved: the format writes at most 32767"},
 };
 
 class StreamRefusal : public StreamFixture, public ::testing::TestWithParam<DamagedStream> {};
