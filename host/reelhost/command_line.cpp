@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "console_cancel.h"
 #include "module_location.h"
+#include "reelpack_version.h"
 #include "terminal_progress.h"
 
 namespace reelhost {
@@ -57,6 +58,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.allow_windows_style_options(false);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
+    app.set_version_flag("--version", "reelhost " REELPACK_VERSION, "print the version and exit");
     std::string modulePath;
     app.add_option("--module", modulePath, "the module to load (default: reelpack.dll beside reelhost.exe)");
 
