@@ -1,10 +1,11 @@
 #!/bin/bash
-# Builds both configurations and runs every test: the DLL under wine in a
-# virtual X server, and the portable parts natively under the sanitizers.
+# Builds every configuration and runs every test: the DLL under wine in a
+# virtual X server (with the native Release program compared against the
+# Windows one), and the portable parts natively under the sanitizers.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-"$ROOT/scripts/build.sh" mingw native
+"$ROOT/scripts/build.sh" mingw native linux
 source "$ROOT/scripts/wine-env.sh"
 
 # ctest waits for the pipes of wine's helper processes; starting a persistent
