@@ -1,5 +1,6 @@
 # libspng, built from the sources that scripts/fetch-libspng.sh unpacks from
-# Debian's source package, against Debian's zlib for mingw. The release is
+# Debian's source package, against Debian's zlib (for mingw, or natively
+# zlib1g-dev's archive, so that the native program needs no zlib at run time). The release is
 # pinned: another one is refused until it has been checked here.
 set(LIBSPNG_VERSION 0.7.3)
 set(LIBSPNG_DIR ${PROJECT_SOURCE_DIR}/build/sources/libspng-${LIBSPNG_VERSION})
@@ -19,4 +20,8 @@ target_compile_definitions(spng PUBLIC SPNG_STATIC)
 # vectorizes the unfiltering of the Up filter that our writer uses.
 target_compile_options(spng PRIVATE -O3 -msse2 -w)
 target_include_directories(spng SYSTEM PUBLIC ${LIBSPNG_DIR}/spng)
-target_link_libraries(spng PUBLIC z)
+if(WIN32)
+  target_link_libraries(spng PUBLIC z)
+else()
+  target_link_libraries(spng PUBLIC ${ZLIB_ARCHIVE})
+endif()

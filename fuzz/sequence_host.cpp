@@ -4,13 +4,13 @@
 
 #include "hostkit_test_hooks.h"
 
-extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut);
+extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, HostSlot* dataSlot, int16_t* resultOut);
 
 namespace {
 
 // The host pushes four 32-bit slots, whatever their upper halves hold; the
 // module takes the selector as the low half of the first.
-typedef void (*EntrySlots)(int32_t selectorSlot, void* block, int32_t* dataSlot, int16_t* resultOut);
+typedef void (*EntrySlots)(int32_t selectorSlot, void* block, HostSlot* dataSlot, int16_t* resultOut);
 
 constexpr size_t HostBlockBytes = 1024;      // the host's record is larger than what the module may touch
 constexpr uint8_t FreshHandleByte = 0xCD;    // a new handle is not cleared: the module must clear it
@@ -44,7 +44,7 @@ struct SequenceHost::HostHandle {
 
 struct SequenceHost::LentBuffer {
     std::unique_ptr<GuardedBlock> memory;
-    int32_t ownerSlot;  // the operation it was lent to
+    HostSlot ownerSlot;  // the operation it was lent to
 };
 
 SequenceHost* SequenceHost::current_ = nullptr;
@@ -54,7 +54,7 @@ SequenceHost::SequenceHost(int32_t fileHandle)
       about_(sizeof(AboutBlock), 0),
       platform_(sizeof(PlatformBlock), 0),
       suite_(sizeof(BufferSuite), 0),
-      slot_(sizeof(int32_t), 0),
+      slot_(sizeof(HostSlot), 0),
       result_(sizeof(int16_t), 0),
       fileHandle_(fileHandle) {
     for (const auto& field : ReservedFields) params_.reserve(field.offset, field.count);
@@ -130,7 +130,7 @@ void SequenceHost::nullMasterPointer(Handle handle) {
     if (find(handle)) *handle = nullptr;
 }
 
-void SequenceHost::emptySlot() { store(slot_.data(), int32_t(0)); }
+void SequenceHost::emptySlot() { store(slot_.data(), HostSlot(0)); }
 
 void SequenceHost::armFaults(const StepFaults& faults) {
     faults_ = faults;
@@ -173,7 +173,7 @@ CallOutcome SequenceHost::call(int32_t selectorSlot) {
     // About takes the about block; every other selector the parameter block.
     void* block = int16_t(selectorSlot) == 0 ? static_cast<void*>(about_.data()) : static_cast<void*>(&p);
     const EntrySlots entry = reinterpret_cast<EntrySlots>(reinterpret_cast<void*>(&ENTRYPOINT1));
-    entry(selectorSlot, block, reinterpret_cast<int32_t*>(slot_.data()), result);
+    entry(selectorSlot, block, reinterpret_cast<HostSlot*>(slot_.data()), result);
     o.slotAfter = slot();
     o.recordAfter = p.documentInfo;
     o.pixelsAfter = p.pixelData;
@@ -220,7 +220,7 @@ bool SequenceHost::madeByNewHandleThisCall(Handle handle) const {
     return false;
 }
 
-int SequenceHost::buffersHeldFor(int32_t slot) const {
+int SequenceHost::buffersHeldFor(HostSlot slot) const {
     int held = 0;
     for (const auto& entry : buffers_) held += entry.second.ownerSlot == slot;
     return held;
@@ -235,7 +235,7 @@ int32_t SequenceHost::testAbort() {
 
 int32_t SequenceHost::updateProgress(int32_t, int32_t) { return 0; }
 
-int32_t SequenceHost::hostCallback(int32_t selector, int32_t* data) {
+int32_t SequenceHost::hostCallback(int32_t selector, HostSlot* data) {
     SequenceHost* h = current_;
     const bool offersGet = (h->faults_.kind & 0x10) == 0, offersSet = (h->faults_.kind & 0x20) == 0;
     Fixed16* pair = nullptr;

@@ -17,7 +17,7 @@
 // What one entry point call changed, as the checks need it.
 struct CallOutcome {
     int32_t selectorSlot;
-    int32_t slotBefore, slotAfter;
+    HostSlot slotBefore, slotAfter;
     Handle recordBefore, recordAfter;
     void* pixelsBefore;
     void* pixelsAfter;
@@ -37,7 +37,7 @@ public:
 
     HostParams& params() { return *reinterpret_cast<HostParams*>(params_.data()); }
     const HostParams& params() const { return *reinterpret_cast<const HostParams*>(params_.data()); }
-    int32_t slot() const { return *reinterpret_cast<const int32_t*>(slot_.data()); }
+    HostSlot slot() const { return *reinterpret_cast<const HostSlot*>(slot_.data()); }
 
     // What a step changes.
     void setFileHandle(int32_t fileHandle);
@@ -58,7 +58,7 @@ public:
     bool hostFieldsIntact() const;
     bool isLentBufferStart(const void* p) const;
     bool madeByNewHandleThisCall(Handle handle) const;
-    int buffersHeldFor(int32_t slot) const;
+    int buffersHeldFor(HostSlot slot) const;
 
 private:
     struct HostHandle;
@@ -66,7 +66,7 @@ private:
     static SequenceHost* current_;
     static int32_t testAbort();
     static int32_t updateProgress(int32_t done, int32_t total);
-    static int32_t hostCallback(int32_t selector, int32_t* data);
+    static int32_t hostCallback(int32_t selector, HostSlot* data);
     static Handle newHandle(int32_t size);
     static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
     static void* lockBuffer(int32_t bufferId, int32_t moveHigh);

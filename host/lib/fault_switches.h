@@ -42,7 +42,7 @@ struct CallRecord {
 struct Log {
     std::vector<CallRecord> calls;
     std::vector<std::pair<int32_t, int32_t>> progress;      // done, total
-    std::vector<std::pair<int32_t, int32_t>> callbacks;     // selector, cell value on entry
+    std::vector<std::pair<int32_t, HostSlot>> callbacks;    // selector, cell value on entry
     std::vector<int32_t> allocations;                       // sizes asked of allocateBuffer
     std::vector<int32_t> newHandles;                        // sizes asked of newHandle
     int locks = 0, frees = 0, aborts = 0;

@@ -69,7 +69,7 @@ public:
     int16_t call(int32_t selector, int16_t presetResult = 0x7777);  // one ENTRYPOINT1 call
     int16_t callRaw(int32_t selectorSlot, void* block, int16_t presetResult);
     HostParams& params() { return *params_; }
-    int32_t dataSlot() const { return dataSlot_; }
+    HostSlot dataSlot() const { return dataSlot_; }
     ModuleState* state();                         // through the slot's handle; null before the first call
     // Copies the piece that pixelData/area hold into the image (open) or the
     // image's area into pixelData (save); false with a message when the area
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Module& module_;
     HostParams* params_;
-    int32_t dataSlot_ = 0;
+    HostSlot dataSlot_ = 0;
 };
 
 // Fixed16 helpers for printing and tests.

@@ -44,7 +44,7 @@ struct Host::Impl {
 
     static int32_t testAbort();
     static int32_t updateProgress(int32_t done, int32_t total);
-    static int32_t hostCallback(int32_t selector, int32_t* data);
+    static int32_t hostCallback(int32_t selector, HostSlot* data);
     static Handle newHandle(int32_t size);
     static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
     static void* lockBuffer(int32_t bufferId, int32_t moveHigh);

@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-constexpr size_t BlockBytes = 1024;       // the host's record is larger than what the module may touch
+constexpr size_t BlockBytes = sizeof(HostParams) + 48;  // the host's record is larger than what the module may touch
 constexpr size_t ModuleVisibleBytes = sizeof(HostParams);
 constexpr size_t GuardBytes = 64;
 constexpr uint8_t GuardByte = 0xA5;
@@ -39,7 +39,7 @@ int32_t Host::Impl::updateProgress(int32_t done, int32_t total) {
     return 0;
 }
 
-int32_t Host::Impl::hostCallback(int32_t selector, int32_t* data) {
+int32_t Host::Impl::hostCallback(int32_t selector, HostSlot* data) {
     Host* h = current;
     h->log.callbacks.emplace_back(selector, *data);
     Fixed16* pair = nullptr;

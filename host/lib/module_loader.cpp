@@ -44,7 +44,7 @@ Module::~Module() {
 
 #else
 
-extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut);
+extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, HostSlot* dataSlot, int16_t* resultOut);
 
 namespace host {
 

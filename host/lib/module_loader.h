@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "shell/host_params.h"
 
 namespace host {
 
@@ -28,7 +29,7 @@ struct ModuleInfo {
     std::string productVersion;
 };
 
-typedef void (*EntryPoint)(int32_t selector, void* params, int32_t* dataSlot, int16_t* resultOut);
+typedef void (*EntryPoint)(int32_t selector, void* params, HostSlot* dataSlot, int16_t* resultOut);
 
 class Module {
 public:

@@ -53,13 +53,13 @@ void deliverGap(ModuleState* state, const StripPlan* plan) {
 
 void complete(ModuleState* state, const StripPlan* plan) {
     if (hostHasCallback(state)) {
-        int32_t query = CallbackSetPitch;
+        HostSlot query = CallbackSetPitch;
         hostCallback(state, CallbackQuery, &query);
         if (query != 0) {
             // Cleared first, so that a host that offers 12 but writes nothing
             // gets back zeros rather than whatever the stack held.
             Fixed16 pitch[2] = {0, 0};  // vertical, horizontal
-            int32_t pairCell = static_cast<int32_t>(reinterpret_cast<intptr_t>(pitch));
+            HostSlot pairCell = reinterpret_cast<HostSlot>(pitch);
             query = CallbackGetPitch;
             hostCallback(state, CallbackQuery, &query);
             if (query != 0) hostCallback(state, CallbackGetPitch, &pairCell);

@@ -5,7 +5,7 @@
 #include "result_codes.h"
 #include "../resources/messages.h"
 
-static ModuleState* stateOf(int32_t* dataSlot) {
+static ModuleState* stateOf(HostSlot* dataSlot) {
     return static_cast<ModuleState*>(handleBlock(reinterpret_cast<Handle>(*dataSlot)));
 }
 
@@ -14,7 +14,7 @@ static void clearState(ModuleState* state) {
     for (uint32_t i = 0; i < sizeof(ModuleState); ++i) bytes[i] = 0;
 }
 
-extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataSlot, int16_t* resultOut) {
+extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, HostSlot* dataSlot, int16_t* resultOut) {
     // Without its block, its slot or its result cell a call cannot be carried out;
     // refuse it where the host can see that.
     if (params == nullptr || dataSlot == nullptr || resultOut == nullptr) {
@@ -32,7 +32,7 @@ extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, int32_t* dataS
             return;
         }
         Handle handle = hostNewHandle(params, sizeof(ModuleState));
-        *dataSlot = reinterpret_cast<int32_t>(handle);
+        *dataSlot = reinterpret_cast<HostSlot>(handle);
         if (handle == nullptr) {
             int16_t code = hostMemError();
             // A host that reports no code would otherwise see success for a call that did nothing.

@@ -1,5 +1,7 @@
 // The host's parameter block and the records it points at, laid out byte for
 // byte as the host passes them: little-endian, 32-bit pointers, cdecl routines.
+// On a 64-bit target (the native program) pointers and handles take the
+// platform's size and the compiler's layout; the pins hold on 32-bit targets.
 #pragma once
 
 #include <stddef.h>
@@ -7,15 +9,17 @@
 
 #include "../format/area_rect.h"
 
-static_assert(sizeof(void*) == 4, "the host block holds 32-bit pointers; build for a 32-bit target");
-
 typedef int32_t Fixed16;  // signed 16.16
+// A host cell that holds a number, a pointer or a handle: the data slot and the
+// callback's data cell. Exactly the 32-bit slot on a 32-bit target.
+typedef intptr_t HostSlot;
+static_assert(sizeof(HostSlot) == sizeof(void*), "a slot holds a pointer");
 typedef void** Handle;    // points at a master pointer that holds the block's address
 
 extern "C" {
 typedef int32_t (*TestAbortProc)(void);
 typedef int32_t (*UpdateProgressProc)(int32_t done, int32_t total);
-typedef int32_t (*HostCallbackProc)(int32_t selector, int32_t* data);
+typedef int32_t (*HostCallbackProc)(int32_t selector, HostSlot* data);
 typedef Handle (*NewHandleProc)(int32_t size);
 typedef int32_t (*AllocateBufferProc)(int32_t size, int32_t* bufferId);
 typedef void* (*LockBufferProc)(int32_t bufferId, int32_t moveHigh);
@@ -76,6 +80,8 @@ struct HostParams {
     BufferSuite* bufferSuite;
 };
 
+#if INTPTR_MAX == INT32_MAX
+static_assert(sizeof(HostSlot) == sizeof(int32_t), "the 32-bit slot");
 static_assert(offsetof(HostParams, testAbort) == 4, "layout");
 static_assert(offsetof(HostParams, updateProgress) == 8, "layout");
 static_assert(offsetof(HostParams, memoryRequest) == 12, "layout");
@@ -105,4 +111,5 @@ static_assert(sizeof(HostParams) == 976, "the module touches nothing at or beyon
 static_assert(offsetof(BufferSuite, allocateBuffer) == 4, "layout");
 static_assert(offsetof(BufferSuite, lockBuffer) == 8, "layout");
 static_assert(offsetof(BufferSuite, freeBuffer) == 16, "layout");
+#endif
 static_assert(sizeof(AreaRect) == 8, "layout");

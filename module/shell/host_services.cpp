@@ -27,7 +27,7 @@ void hostFreeBuffer(ModuleState* state) { state->params->bufferSuite->freeBuffer
 
 bool hostHasCallback(ModuleState* state) { return state->params->hostCallback != nullptr; }
 
-void hostCallback(ModuleState* state, int32_t selector, int32_t* data) {
+void hostCallback(ModuleState* state, int32_t selector, HostSlot* data) {
     state->params->hostCallback(selector, data);
 }
 

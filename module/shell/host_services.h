@@ -18,7 +18,7 @@ void* hostLockBuffer(ModuleState* state);
 void hostFreeBuffer(ModuleState* state);
 
 bool hostHasCallback(ModuleState* state);
-void hostCallback(ModuleState* state, int32_t selector, int32_t* data);
+void hostCallback(ModuleState* state, int32_t selector, HostSlot* data);
 
 // Support library file calls on params->fileHandle; they return its code. The
 // write also tells how many bytes the library moved.

@@ -19,9 +19,11 @@ struct ModuleState {
     int16_t bandRows;
 };
 
+#if INTPTR_MAX == INT32_MAX
 static_assert(sizeof(ModuleState) == 40, "the host is asked for exactly 40 bytes");
 static_assert(offsetof(ModuleState, cellArea) == 24, "layout");
 static_assert(offsetof(ModuleState, bandRows) == 36, "layout");
+#endif
 
 // The read machine's states. NotStarted marks a state on which no ReadStart has
 // succeeded since the last one (or a WriteStart) began: a ReadContinue then

@@ -185,12 +185,15 @@ TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {
     doc.cols = 32767;
     doc.rows = 30000;
     doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 30000), 1, 1);
-    host::WholeImage whole(doc);
-    try {
-        whole.begin(doc);
-        ADD_FAILURE() << "a 32-bit store held 3.9 GB";
-    } catch (const host::HostError& e) {
-        EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
+    // A 64-bit process may hold it: only the spill is checked there.
+    if (sizeof(void*) == 4) {
+        host::WholeImage whole(doc);
+        try {
+            whole.begin(doc);
+            ADD_FAILURE() << "a 32-bit store held 3.9 GB";
+        } catch (const host::HostError& e) {
+            EXPECT_NE(std::string(e.what()).find("32767 x 30000 pixels (3749 MiB)"), std::string::npos) << e.what();
+        }
     }
     rows::MemorySink sink;
     host::WindowStore store(sink);

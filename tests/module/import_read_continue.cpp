@@ -21,7 +21,7 @@ struct PitchRecorder {
         return pair;
     }
     static void reset() { sent() = {-1, -1}; }
-    static int32_t callback(int32_t selector, int32_t* data) {
+    static int32_t callback(int32_t selector, HostSlot* data) {
         if (selector == 0) {
             *data = *data == 12 || *data == 13;
         } else if (selector == 12) {

@@ -94,7 +94,7 @@ TEST(ImportReadStart, ExistingDocumentInfoIsReusedWithoutNewHandle) {
     ASSERT_EQ(r.h.call(host::SelReadStart), 0);
     EXPECT_EQ(r.h.params().documentInfo, given);
     // Only the state's handle came from newHandle.
-    EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({40}));
+    EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({StateBytes}));
     EXPECT_EQ(r.record(), vec(strip::layoutRecord(t, 63, 2)));
     r.call(host::SelReadFinish);
 }
@@ -120,7 +120,7 @@ TEST(ImportReadStart, NewRecordIsClearedAndAskedAtThirtySixBytes) {
     Session r;
     r.makeTrailerOnly(strip::trailer(1, 1, 1));
     ASSERT_EQ(r.startOpen(), 0);
-    EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({40, 36}));
+    EXPECT_EQ(r.h.log.newHandles, std::vector<int32_t>({StateBytes, 36}));
     r.call(host::SelReadFinish);
 }
 

@@ -46,7 +46,7 @@ TEST(EntryPoint, RefusedSelectorsStillCreateAZeroedState) {
         host::Host h(testModule());
         EXPECT_EQ(h.call(selector), ErrBadParameters);
         ASSERT_NE(h.state(), nullptr);
-        EXPECT_EQ(h.log.newHandles, std::vector<int32_t>{40});
+        EXPECT_EQ(h.log.newHandles, std::vector<int32_t>{steps::StateBytes});
         EXPECT_EQ(h.state()->params, &h.params());
         EXPECT_TRUE(stateIsZeroBeyondParams(h.state()));
     }
@@ -79,7 +79,7 @@ TEST(EntryPoint, RefusedStateHandleReportsTheMemoryErrorAndRetriesNextCall) {
         EXPECT_EQ(h.dataSlot(), 0);
         EXPECT_EQ(h.call(host::SelReadFinish), 0);
         EXPECT_NE(h.dataSlot(), 0);
-        EXPECT_EQ(h.log.newHandles, (std::vector<int32_t>{40, 40}));
+        EXPECT_EQ(h.log.newHandles, (std::vector<int32_t>{steps::StateBytes, steps::StateBytes}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "hostkit_test_hooks.h"
 #include "strip_builder.h"
 #include "test_host.h"
+#include "shell/module_state.h"
 
 // AreaRect is the module's global type: its comparison and printing live
 // beside it for gtest to find.
@@ -24,6 +25,9 @@ inline std::ostream& operator<<(std::ostream& os, const AreaRect& a) {
 }
 
 namespace steps {
+
+// What the module asks for its state's handle: 40 bytes on a 32-bit target.
+constexpr int32_t StateBytes = static_cast<int32_t>(sizeof(ModuleState));
 
 inline AreaRect rect(int top, int left, int bottom, int right) {
     return AreaRect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
