@@ -1,17 +1,27 @@
 #!/bin/bash
-# Installs the cross toolchain, wine and test tools on Debian 12 when any is
-# missing, and any further packages named as arguments; then fetches the
-# sources of the libraries that Debian builds for Linux only.
+# Installs on Debian 12 what is missing, then fetches the sources of the
+# libraries that Debian builds for Linux only.
+#   install-deps.sh [--native] [PACKAGE...]
+# With --native only what the native program's build needs (no wine, no
+# mingw); otherwise also the cross toolchain, wine and the test tools. Further
+# packages named as arguments come too, e.g. clang for the fuzz build.
 set -euo pipefail
 
-PACKAGES=(
+NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev)
+WINDOWS_PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
-  cmake ninja-build googletest libstb-dev libcli11-dev
-  gcc-multilib g++-multilib icoutils
+  googletest libstb-dev
+  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils
 )
-PACKAGES+=("$@")  # what a caller needs beyond these, e.g. clang for the fuzz build
+PACKAGES=("${NATIVE_PACKAGES[@]}")
+if [ "${1:-}" = --native ]; then
+  shift
+else
+  PACKAGES+=("${WINDOWS_PACKAGES[@]}")
+fi
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -33,7 +43,9 @@ fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}" >&2
-  dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
+  fi
   [ -n "$updated" ] || $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
 fi

@@ -1,12 +1,14 @@
 // reelhost about: the module's about box, shown as the editor's menu would.
 #include "command_error.h"
 #include "commands.h"
+#include "program_kind.h"
 #include "result_names.h"
 #include "window_report.h"
 
 namespace reelhost {
 
 void showAbout(host::Host& host, const Headless& headless, std::ostream& out) {
+    if constexpr (NativeProgram) throw CommandError(onlyTheWindowsProgram("show the module's about box", "about"));
     std::optional<host::WindowWatcher> watcher;
     headless.watch(watcher);
     requireSuccess(host.about(), "about");

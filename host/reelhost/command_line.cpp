@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "console_cancel.h"
 #include "module_location.h"
+#include "program_kind.h"
 #include "reelpack_version.h"
 #include "terminal_progress.h"
 
@@ -51,7 +52,7 @@ int commandMissing(CLI::App& app, const CLI::ParseError& error, std::ostream& er
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"reelhost: opens strip files into PNG or PAM grid images and saves them back, makes strips from "
-                 "frames and takes them apart, through the module.",
+                 "frames and takes them apart, through the module. This is " + std::string(ProgramKind) + ".",
                  "reelhost"};
     // Before the commands, which inherit it: people run reelhost from a Linux
     // shell, where /work/x.rpk is a path, not the option "work/x.rpk".
@@ -60,7 +61,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.require_subcommand(1);
     app.set_version_flag("--version", "reelhost " REELPACK_VERSION, "print the version and exit");
     std::string modulePath;
-    app.add_option("--module", modulePath, "the module to load (default: reelpack.dll beside reelhost.exe)");
+    app.add_option("--module", modulePath, "the module to load, by the Windows program only (default: reelpack.dll beside reelhost.exe)");
 
     CLI::App* moduleCommand =
         addCommand(app, "module", "print what the module's resources declare", "reelhost module");
@@ -141,7 +142,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 1;
     };
     try {
-        std::string path = modulePath.empty() ? moduleBesideExecutable() : modulePath;
+        std::string path = moduleToLoad(modulePath);
         std::unique_ptr<host::Module> module = host::Module::load(path);
         if (*moduleCommand) {
             printModule(*module, path, out);

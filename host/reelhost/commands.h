@@ -20,7 +20,8 @@ struct Headless {
     bool autoClose = false;
     std::string shotDir;
     bool enabled() const { return autoClose || !shotDir.empty(); }
-    // Starts a watcher when enabled (creating shotDir first); leaves watcher empty otherwise.
+    // Starts a watcher when enabled (creating shotDir first), and always natively, where
+    // the windows are records; leaves watcher empty otherwise.
     void watch(std::optional<host::WindowWatcher>& watcher) const;
 };
 

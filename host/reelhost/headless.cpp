@@ -1,11 +1,13 @@
 #include <filesystem>
 
 #include "commands.h"
+#include "program_kind.h"
 
 namespace reelhost {
 
 void Headless::watch(std::optional<host::WindowWatcher>& watcher) const {
-    if (!enabled()) return;
+    // Natively the module's windows are records that only a watcher keeps.
+    if (!enabled() && !NativeProgram) return;
     if (!shotDir.empty()) std::filesystem::create_directories(shotDir);
     watcher.emplace(shotDir);
 }

@@ -2,7 +2,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "command_error.h"
 #include "commands.h"
+#include "program_kind.h"
 
 namespace reelhost {
 
@@ -36,6 +38,8 @@ std::string planeLimits(const std::array<int16_t, 16>& maxPlanes) {
 }  // namespace
 
 void printModule(const host::Module& module, const std::string& path, std::ostream& out) {
+    if constexpr (NativeProgram)
+        throw CommandError(onlyTheWindowsProgram("read the module's resources, which live in its DLL only", "module"));
     const host::ModuleInfo& info = module.info();
     std::ostringstream flags;
     flags << "0x" << std::hex << std::setw(8) << std::setfill('0') << info.formatFlags;

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "image_files.h"
 #include "pending_file.h"
+#include "program_kind.h"
 #include "result_names.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
@@ -20,9 +21,13 @@ namespace {
 
 constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-bit
 
-std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
+std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher, const SaveRequest& request) {
     if (!watcher || watcher->windows().empty()) return "";
-    return "; the module said: " + windowSummary(watcher->windows().back());
+    if constexpr (NativeProgram)
+        return "; " + onlyTheWindowsProgram("show the module's message",
+                                            "save " + request.image + " -o " + request.strip + " --auto-close");
+    else
+        return "; the module said: " + windowSummary(watcher->windows().back());
 }
 
 }  // namespace
@@ -64,7 +69,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         if (result == ErrBadParameters && !data)
             throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
-        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
+        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher, request));
         strip.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());

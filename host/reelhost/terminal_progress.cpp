@@ -1,6 +1,10 @@
 #include "terminal_progress.h"
 
+#ifdef _WIN32
 #include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +16,7 @@ constexpr int BarWidth = 40;
 }
 
 TerminalProgress::TerminalProgress(host::Host& host, std::string label) : host_(host), label_(std::move(label)) {
-    if (_isatty(_fileno(stderr))) host_.onProgress = [this](int32_t done, int32_t total) { draw(done, total); };
+    if (isatty(fileno(stderr))) host_.onProgress = [this](int32_t done, int32_t total) { draw(done, total); };
 }
 
 TerminalProgress::~TerminalProgress() {

@@ -1,28 +1,57 @@
 #!/bin/bash
 # The ./reelhost launcher: output passes through untouched, the exit status is
-# the program's own. $1 the launcher, $2 the folder of the built program.
+# the program's own, and --help says which program runs. $1 the launcher, $2
+# the folder of the built program, $3 native or windows: which program it is.
 set -uo pipefail
-launcher=$1
-export REELHOST_BIN=$2
-fail() { echo "launcher: $*" >&2; exit 1; }
-# The launcher sets the locale itself; bash would only warn that glibc lacks it.
-run() { env -u LC_ALL "$launcher" "$@"; }
+launcher=$1 bin=$2 kind=$3
+fail() { echo "launcher ($kind): $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ "$kind" = native ]; then
+  export REELHOST_NATIVE_BIN=$bin
+  # Any start of wine would leave this mark: the native program never needs it.
+  mkdir "$work/path"
+  printf '#!/bin/sh\ntouch %q\nexit 1\n' "$work/wine-started" > "$work/path/wine"
+  chmod +x "$work/path/wine"
+  export PATH="$work/path:$PATH"
+  run() { env -u REELHOST_WINDOWS "$launcher" "$@"; }
+  mkstrip() { "$bin/mkstrip" "$@"; }
+  program="the native program"
+else
+  export REELHOST_BIN=$bin
+  # The launcher sets the locale itself; bash would only warn that glibc lacks it.
+  run() { env -u LC_ALL "$launcher" --windows "$@"; }
+  mkstrip() { wine "$bin/mkstrip.exe" "$@" </dev/null; }
+  program="the Windows program"
+fi
 
 help=$(run --help) || fail "--help failed"
 [[ $help == *"Usage: reelhost [OPTIONS] COMMAND"* ]] || fail "no usage line in: $help"
+[[ $help == *"This is $program,"* ]] || fail "--help does not say it is $program: $help"
 [[ $help != *$'\r'* ]] || fail "carriage returns in the output"
 
 err=$(run opne 2>&1 >/dev/null); status=$?
 [ "$status" -eq 106 ] || fail "an unknown command exited with $status, not CLI11's 106"
 [[ $err == "reelhost: unknown command opne;"* ]] || fail "unexpected message: $err"
 # A pipe carries the image byte for byte: the same PAM as a file gets.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-wine "$REELHOST_BIN/mkstrip.exe" -o s.rpk -n 5 -W 7 -H 3 </dev/null >/dev/null || fail "mkstrip failed"
+mkstrip -o s.rpk -n 5 -W 7 -H 3 >/dev/null || fail "mkstrip failed"
+run info s.rpk >/dev/null || fail "info failed"
 run open s.rpk -o file.pam >/dev/null || fail "open to a file failed"
 run open s.rpk --format pam -o - | cmp - file.pam || fail "the PAM on standard output differs from the file"
 [ ! -e -.reelpack ] || fail "standard output got a sidecar"
 err=$(run open s.rpk -o - 2>&1 >/dev/null) && fail "standard output without --format was taken"
 [[ $err == *"standard output needs --format png or pam"* ]] || fail "unexpected message: $err"
-echo "launcher: output, a piped image and the exit status pass through"
+if [ "$kind" = native ]; then
+  # What only the Windows program shows: one sentence naming the flag, and a failure.
+  for command in about module; do
+    err=$(run $command 2>&1 >/dev/null) && fail "$command reported success"
+    [[ $err == "reelhost: the native program cannot "*"; ./reelhost --windows $command can" ]] ||
+      fail "unexpected message for $command: $err"
+  done
+  [ ! -e wine-started ] || fail "the native program started wine"
+else
+  help=$(env -u LC_ALL REELHOST_WINDOWS=1 "$launcher" --help) || fail "REELHOST_WINDOWS=1 --help failed"
+  [[ $help == *"This is $program,"* ]] || fail "REELHOST_WINDOWS=1 does not run $program: $help"
+fi
+echo "launcher ($kind): output, a piped image and the exit status pass through"

@@ -9,7 +9,8 @@
 
 namespace reelhost {
 
-std::string moduleBesideExecutable() {
+std::string moduleToLoad(const std::string& given) {
+    if (!given.empty()) return given;
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
