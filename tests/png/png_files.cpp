@@ -88,6 +88,7 @@ std::vector<uint8_t> encodeWithSpng(const Layout& layout, uint32_t width, uint32
 
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, layout.filters);
     spng_ihdr ihdr{width, height, uint8_t(layout.bitDepth), uint8_t(layout.colourType), 0, 0,
                    uint8_t(layout.interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
     int result = spng_set_ihdr(ctx.get(), &ihdr);

@@ -39,6 +39,7 @@ struct Layout {
     bool interlaced = false;
     std::vector<uint8_t> palette;
     std::vector<uint16_t> transparency;
+    int filters = SPNG_FILTER_CHOICE_ALL;  // the row filters libspng may choose from
 };
 std::vector<uint8_t> encodeWithSpng(const Layout& layout, uint32_t width, uint32_t height,
                                     const std::vector<uint16_t>& samples);

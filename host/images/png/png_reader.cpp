@@ -7,6 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "fast_rows.h"
+#include "png_input.h"
+
 namespace images {
 
 namespace {
@@ -20,7 +23,7 @@ std::string describeFailure(int code) {
     case SPNG_IO_EOF:
     case SPNG_EOF:
     case SPNG_EIDAT_TOO_SHORT:
-        return "the file ends before its image does: it is truncated";
+        return TruncatedReason;
     case SPNG_IO_ERROR:
     case SPNG_EIO:
         return "the file cannot be read";
@@ -31,7 +34,7 @@ std::string describeFailure(int code) {
     case SPNG_EZLIB:
     case SPNG_EIDAT_STREAM:
     case SPNG_EFILTER:
-        return "its compressed image data is damaged";
+        return DamagedDataReason;
     case SPNG_EMEM:
         return "there is not enough memory to decode it";
     case SPNG_ECHUNK_LIMITS:
@@ -58,10 +61,12 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
+// Every other layout, decoded by libspng; the zlib stream is checked to its
+// end beside it.
 class PngRows : public host::RowSource {
 public:
-    PngRows(Context ctx, std::string name, host::ImageShape shape, bool interlaced)
-        : ctx_(std::move(ctx)), name_(std::move(name)), shape_(shape) {
+    PngRows(std::unique_ptr<PngInput> input, Context ctx, host::ImageShape shape, bool interlaced)
+        : input_(std::move(input)), ctx_(std::move(ctx)), shape_(shape) {
         if (interlaced) decodeWhole();
     }
 
@@ -69,7 +74,7 @@ public:
 
     void getRows(uint8_t* rows, int32_t count) override {
         if (count < 0 || count > shape_.rows - next_)
-            throw ImageError(name_ + ": rows beyond the image's " + std::to_string(shape_.rows) + " were asked for");
+            input_->fail("rows beyond the image's " + std::to_string(shape_.rows) + " were asked for");
         size_t rowBytes = shape_.rowBytes();
         if (!whole_.empty()) {
             std::copy_n(whole_.data() + size_t(next_) * rowBytes, size_t(count) * rowBytes, rows);
@@ -82,7 +87,7 @@ public:
             if (result != 0 && !(last && result == SPNG_EOI)) fail(result);
         }
         // What follows the image data must be whole too, up to the end chunk.
-        if (next_ == shape_.rows) check(spng_decode_chunks(ctx_.get()));
+        if (count > 0 && next_ == shape_.rows) finish();
     }
 
 private:
@@ -90,19 +95,28 @@ private:
         try {
             whole_.resize(size_t(shape_.rows) * shape_.rowBytes());
         } catch (const std::bad_alloc&) {
-            throw ImageError(name_ + ": there is not enough memory to decode the interlaced image whole");
+            input_->fail("there is not enough memory to decode the interlaced image whole");
         }
         check(spng_decode_image(ctx_.get(), whole_.data(), whole_.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+        finish();
+    }
+
+    // libspng stops reading the stream at the last row; the checker has
+    // seen all of it once the end chunk is read.
+    void finish() {
         check(spng_decode_chunks(ctx_.get()));
+        if (!input_->streamEnded()) input_->fail(DamagedDataReason);
     }
 
     void check(int result) const {
         if (result != 0) fail(result);
     }
-    [[noreturn]] void fail(int result) const { throw ImageError(name_ + ": " + describeFailure(result)); }
+    [[noreturn]] void fail(int result) const {
+        input_->fail(input_->fault() ? input_->fault() : describeFailure(result));
+    }
 
+    std::unique_ptr<PngInput> input_;  // outlives ctx_, which reads through it
     Context ctx_;
-    std::string name_;
     host::ImageShape shape_;
     int32_t next_ = 0;
     std::vector<uint8_t> whole_;  // interlaced images only
@@ -111,13 +125,14 @@ private:
 }  // namespace
 
 OpenedImage openPng(std::FILE* in, const std::string& name) {
+    auto input = std::make_unique<PngInput>(in, name);
     Context ctx(spng_ctx_new(0));
     if (!ctx) throw ImageError(name + ": there is not enough memory to read it");
     auto check = [&](int result) {
-        if (result != 0) throw ImageError(name + ": " + describeFailure(result));
+        if (result != 0) input->fail(input->fault() ? input->fault() : describeFailure(result));
     };
     check(spng_set_chunk_limits(ctx.get(), MetadataLimit, MetadataLimit));
-    check(spng_set_png_file(ctx.get(), in));
+    check(spng_set_png_stream(ctx.get(), PngInput::readForSpng, input.get()));
 
     spng_ihdr header{};
     check(spng_get_ihdr(ctx.get(), &header));
@@ -133,15 +148,23 @@ OpenedImage openPng(std::FILE* in, const std::string& name) {
         throw ImageError(name + " is an interlaced " + size + " image, which must be decoded whole; that needs more than the " +
                          std::to_string(MaxInterlacedBytes >> 20) + " MiB the reader allows: save it without interlacing");
 
-    check(spng_decode_chunks(ctx.get()));  // up to the image data, for the transparency below
-    if (!interlaced)
-        check(spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+    // Up to the image data, every chunk before it checked by libspng.
+    check(spng_decode_chunks(ctx.get()));
     spng_trns transparency{};
     bool hasTransparency = spng_get_trns(ctx.get(), &transparency) == 0;
     OpenedImage image;
     if (header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || header.bit_depth != 8)
         image.convertedFrom = describeSource(header, hasTransparency);
-    image.rows = std::make_unique<PngRows>(std::move(ctx), name, shape, interlaced);
+    bool rgb = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR, rgba = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    if (!interlaced && header.bit_depth == 8 && (rgb || rgba) && !hasTransparency) {
+        ctx.reset();
+        image.rows = fastRows(std::move(input), shape, rgb ? 3 : 4);
+        return image;
+    }
+    input->checkImageData();
+    if (!interlaced)
+        check(spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+    image.rows = std::make_unique<PngRows>(std::move(input), std::move(ctx), shape, interlaced);
     return image;
 }
 
