@@ -12,10 +12,12 @@ struct HostError : std::runtime_error {
 };
 
 // The operating system's text for the failure of the call just made: the
-// thread's last error under Windows, errno elsewhere; without a final period.
+// thread's last error under Windows, errno elsewhere; UTF-8, without a final
+// period, in the same words as runtimeErrorText for the reasons both know.
 std::string systemErrorText();
 // The C runtime's text for errno, as fopen, fread and fwrite set it; for an
-// errno of 0, a sentence saying that no reason was given.
+// errno of 0, a sentence saying that no reason was given. A full disk, a
+// refused permission and a closed pipe get plain words of their own.
 std::string runtimeErrorText(int error);
 
 }  // namespace host

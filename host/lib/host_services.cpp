@@ -5,11 +5,6 @@
 #include "host_impl.h"
 #include "hostkit_test_hooks.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace host {
 
 namespace {
@@ -152,35 +147,6 @@ void Host::beginOperation() {
     impl_->receivedPitch.reset();
     HostkitSetFault(HostkitCallSupport, faults.supportFileCall, faults.supportFileFault, faults.fileError);
     HostkitSetFault(HostkitCallKernel, faults.kernelFileCall, faults.kernelFileFault, faults.fileError);
-}
-
-void Host::openFile(const std::string& path, bool forWriting) {
-    closeFile();
-    auto refused = [&] {
-        return HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") +
-                         systemErrorText());
-    };
-#ifdef _WIN32
-    impl_->file = CreateFileA(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, forWriting ? CREATE_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (impl_->file == INVALID_HANDLE_VALUE) throw refused();
-    params_->fileHandle = static_cast<int32_t>(reinterpret_cast<intptr_t>(impl_->file));
-#else
-    impl_->file = forWriting ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : ::open(path.c_str(), O_RDONLY);
-    if (impl_->file < 0) throw refused();
-    params_->fileHandle = impl_->file;
-#endif
-}
-
-void Host::closeFile() {
-#ifdef _WIN32
-    if (impl_->file != INVALID_HANDLE_VALUE) CloseHandle(impl_->file);
-    impl_->file = INVALID_HANDLE_VALUE;
-#else
-    if (impl_->file >= 0) ::close(impl_->file);
-    impl_->file = -1;
-#endif
 }
 
 int16_t Host::callRaw(int32_t selectorSlot, void* block, int16_t presetResult) {

@@ -29,11 +29,7 @@ public:
 private:
     [[noreturn]] void fail(const std::string& doing) const;
     std::string path_;
-#ifdef _WIN32
-    void* handle_;
-#else
-    int fd_;
-#endif
+    intptr_t handle_;  // a HANDLE under Windows, a descriptor elsewhere
 };
 
 }  // namespace host

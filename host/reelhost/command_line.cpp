@@ -144,20 +144,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         std::string path = moduleToLoad(modulePath);
         std::unique_ptr<host::Module> module = host::Module::load(path);
-        if (*moduleCommand) {
-            printModule(*module, path, out);
-            return 0;
+        if (*moduleCommand) printModule(*module, path, out);
+        else {
+            host::Host host(*module);
+            ConsoleCancel cancel(host);
+            // Drawn while the module reports progress: open, save, pack, frames.
+            TerminalProgress progress(host, app.get_subcommands().front()->get_name());
+            if (*aboutCommand) showAbout(host, aboutHeadless, out);
+            if (*infoCommand) describeStrip(host, infoStrip, out);
+            if (*openCommand) openStrip(host, open, out);
+            if (*saveCommand) saveStrip(host, save, out);
+            if (*packCommand) packStrip(host, pack, out);
+            if (*framesCommand) writeFrames(host, frames, out);
         }
-        host::Host host(*module);
-        ConsoleCancel cancel(host);
-        // Drawn while the module reports progress: open, save, pack, frames.
-        TerminalProgress progress(host, app.get_subcommands().front()->get_name());
-        if (*aboutCommand) showAbout(host, aboutHeadless, out);
-        if (*infoCommand) describeStrip(host, infoStrip, out);
-        if (*openCommand) openStrip(host, open, out);
-        if (*saveCommand) saveStrip(host, save, out);
-        if (*packCommand) packStrip(host, pack, out);
-        if (*framesCommand) writeFrames(host, frames, out);
     } catch (const CommandError& e) {
         return fail(e.what());
     } catch (const host::HostError& e) {
@@ -167,6 +166,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const std::exception& e) {
         return fail(task + ": an unexpected failure (" + std::string(e.what()) + ")");
     }
+    // A cancel that came before the module could see it, or after its last
+    // testAbort, still ends the run as cancelled.
+    if (cancelRequested()) return fail(task + ": cancelled");
     return 0;
 }
 

@@ -1,32 +1,52 @@
 #include "console_cancel.h"
 
-#include <windows.h>
-
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "system_cancel.h"
+#include "temporary_files.h"
 
 namespace reelhost {
 
 namespace {
 
-std::atomic<bool> cancelPressed{false};
+std::atomic<bool> cancelled{false};
 
-// Runs on a thread of its own; the host polls the flag on the module's thread.
-BOOL WINAPI onConsoleControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    return !cancelPressed.exchange(true);  // FALSE the second time: the default handler ends the process
+// Long enough for the module to reach its next testAbort and the unwinding
+// to finish, short enough for a person or a process supervisor.
+constexpr std::chrono::seconds Grace{3};
+
+[[noreturn]] void endAtOnce(int exitStatus) {
+    removeTemporaries();
+    writeErrorText("reelhost: cancelled; unfinished files removed\n");
+    std::_Exit(exitStatus);
 }
 
 }  // namespace
 
-ConsoleCancel::ConsoleCancel(host::Host& host) : host_(host) {
-    cancelPressed = false;
-    SetConsoleCtrlHandler(onConsoleControl, TRUE);
-    host_.cancelRequested = [] { return cancelPressed.load(); };
+void cancelArrived(bool atOnce, int exitStatus) {
+    if (atOnce || cancelled.exchange(true)) endAtOnce(exitStatus);
+    std::thread([exitStatus] {
+        std::this_thread::sleep_for(Grace);
+        endAtOnce(exitStatus);
+    }).detach();
 }
 
-ConsoleCancel::~ConsoleCancel() {
-    host_.cancelRequested = nullptr;
-    SetConsoleCtrlHandler(onConsoleControl, FALSE);
+void installCancelHandlers() {
+    static std::once_flag installed;
+    std::call_once(installed, installSystemHandlers);
 }
+
+bool cancelRequested() { return cancelled.load(); }
+
+ConsoleCancel::ConsoleCancel(host::Host& host) : host_(host) {
+    installCancelHandlers();
+    host_.cancelRequested = cancelRequested;
+}
+
+ConsoleCancel::~ConsoleCancel() { host_.cancelRequested = nullptr; }
 
 }  // namespace reelhost

@@ -1,44 +1,55 @@
 #include "pending_file.h"
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 #include "command_error.h"
+#include "file_system.h"
+#include "temporary_files.h"
+#include "unique_name.h"
 
 namespace reelhost {
 
-PendingFile::PendingFile(std::string target)
-    : target_(std::move(target)), temporary_(target_ + ".partial-" + std::to_string(getpid())) {}
+namespace {
+
+// A random name, created exclusively: two runs that write one target, in one
+// process or in two, never share a temporary file.
+std::string createTemporary(const std::string& target) {
+    auto held = holdTemporaries();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = target + ".partial-" + host::uniqueSuffix();
+        if (createNewFile(path)) {
+            keepTemporary(path);
+            return path;
+        }
+    }
+    throw CommandError("cannot create a temporary file beside " + target + ": every name tried was taken");
+}
+
+}  // namespace
+
+PendingFile::PendingFile(std::string target) : target_(std::move(target)), temporary_(createTemporary(target_)) {}
 
 PendingFile::~PendingFile() {
     if (committed_) return;
-    std::error_code ignored;  // nothing to do if it was never created
-    std::filesystem::remove(temporary_, ignored);
+    auto held = holdTemporaries();
+    removeFile(temporary_);
+    forgetTemporary(temporary_);
 }
 
 void PendingFile::commit() {
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) throw CommandError("cannot rename " + temporary_ + " to " + target_ + ": " + error.message());
+    auto held = holdTemporaries();
+    replaceFile(temporary_, target_);
+    forgetTemporary(temporary_);
     committed_ = true;
 }
 
 PendingFile& PendingGroup::add(std::string target) { return files_.emplace_back(std::move(target)); }
 
 void PendingGroup::commit() {
+    auto held = holdTemporaries();  // all of them or none, also when the run must end at once
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
             files_[i].commit();
         } catch (const CommandError&) {
-            std::error_code ignored;
-            for (size_t j = 0; j < i; ++j) std::filesystem::remove(files_[j].target(), ignored);
+            for (size_t j = 0; j < i; ++j) removeFile(files_[j].target());
             throw;
         }
     }

@@ -1,17 +1,11 @@
 // reelhost: the stand-in editor on the command line. It loads the file-format
 // module and turns strips into grid images and back.
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
 #include <iostream>
 
 #include "command_line.h"
+#include "console_cancel.h"
 
 int main(int argc, char** argv) {
-    // Images go to standard output in pipes: no newline translation, and text
-    // lines end as they do on the machine that reads them.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
+    reelhost::installCancelHandlers();  // before anything, so that no cancel is lost
     return reelhost::runCommandLine(argc, argv, std::cout, std::cerr);
 }

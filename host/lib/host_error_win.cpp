@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include <cerrno>
+
+#include "host_error.h"
+#include "utf8.h"
+
+namespace host {
+
+namespace {
+
+// The system's own words, converted from UTF-16; texts made for inserts keep
+// their %1 unfilled when inserts are ignored, and lose them here.
+std::string formattedText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length != 0 ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    std::wstring kept;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] == L'%' && i + 1 < wide.size() && wide[i + 1] >= L'0' && wide[i + 1] <= L'9') {
+            while (i + 1 < wide.size() && wide[i + 1] >= L'0' && wide[i + 1] <= L'9') ++i;
+            if (!kept.empty() && kept.back() == L' ' && i + 1 < wide.size() && wide[i + 1] == L' ') kept.pop_back();
+            continue;
+        }
+        kept += wide[i] == L'\r' || wide[i] == L'\n' ? L' ' : wide[i];
+    }
+    while (!kept.empty() && (kept.back() == L' ' || kept.back() == L'.')) kept.pop_back();
+    return utf8FromWide(kept);
+}
+
+}  // namespace
+
+std::string systemErrorText() {
+    const DWORD error = GetLastError();
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return runtimeErrorText(ENOSPC);
+    case ERROR_ACCESS_DENIED: return runtimeErrorText(EACCES);
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return runtimeErrorText(EPIPE);
+    }
+    std::string message = formattedText(error);
+    if (message.empty()) message = "system error " + std::to_string(error);
+    return message;
+}
+
+}  // namespace host

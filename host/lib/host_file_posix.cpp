@@ -1,0 +1,25 @@
+// The file the module reads or writes through the support library.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host_error.h"
+#include "host_impl.h"
+
+namespace host {
+
+void Host::openFile(const std::string& path, bool forWriting) {
+    closeFile();
+    impl_->file = forWriting ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (impl_->file < 0)
+        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") +
+                        systemErrorText());
+    params_->fileHandle = impl_->file;
+}
+
+void Host::closeFile() {
+    if (impl_->file >= 0) ::close(impl_->file);
+    impl_->file = -1;
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "command_error.h"
+#include "file_system.h"
+#include "host_error.h"
+
+namespace reelhost {
+
+std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason) {
+    // Cleared first, so that a failure that sets none is not told by a reason
+    // left over from an earlier call.
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) reason = host::runtimeErrorText(errno);
+    return file;
+}
+
+bool createNewFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return ::close(fd), true;
+    if (errno == EEXIST) return false;
+    throw CommandError("cannot create " + path + ": " + host::systemErrorText());
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw CommandError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
+}
+
+void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+
+}  // namespace reelhost
