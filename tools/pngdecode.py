@@ -11,6 +11,7 @@ CRC, a missing or misplaced chunk, a zlib stream that is cut short, fails its
 Adler-32, or holds more or less than the rows. Rows are read as they inflate,
 so memory stays a few rows whatever the image's size.
 """
+import functools
 import struct
 import sys
 import zlib
@@ -49,12 +50,26 @@ def paeth(a, b, c):
     return b if pb <= pc else c
 
 
+@functools.lru_cache(maxsize=4)
+def byte_masks(n):
+    return int.from_bytes(b"\x7f" * n, "big"), int.from_bytes(b"\x80" * n, "big")
+
+
+def add_bytes(a, b):
+    """Byte-wise a + b mod 256 over a whole row at once: the low seven bits of
+    each byte add without reaching the next byte, and the top bit is their xor."""
+    n = len(a)
+    low, high = byte_masks(n)
+    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & high)).to_bytes(n, "big")
+
+
 def unfilter(kind, row, prev, bpp):
     n = len(row)
     if kind == 0:
         return row
     if kind == 2:
-        return bytearray((x + y) & 255 for x, y in zip(row, prev))
+        return add_bytes(row, prev)
     out = bytearray(row)
     for i in range(n):
         left = out[i - bpp] if i >= bpp else 0

@@ -48,7 +48,7 @@ cd "$work" || exit 1
 shapes=(
   "leading-rows -n 7 -W 5 -H 3 -L 2"
   "blank-cells -n 5 -W 1 -H 10001"
-  "grid-columns -n 6 -W 2 -H 9000 -L 1000 --format-word 0x12345678 --opaque 0xBEEF --tail 00112233445566778899"
+  "grid-columns -n 9 -W 2 -H 9000 -L 1000 --format-word 0x12345678 --opaque 0xBEEF --tail 00112233445566778899"
 )
 compare_strip() {
   both info s.rpk || return
@@ -76,16 +76,9 @@ compare_strip() {
   both frames s.rpk -o @-png || return
   diff <(cd n-png && ls) <(cd w-png && ls) >/dev/null || fail "frames as PNG get different names" || return
   same n-png/strip.reelpack n-pam/strip.reelpack || return
-  local frame name
-  for frame in n-png/*.png; do
-    name=$(basename "$frame" .png)
-    pixels "$frame" && pixels "w-png/$name.png" || return
-    same "$frame.rgba" "w-png/$name.png.rgba" || return
-    pam_pixels "n-pam/$name.pam" "$frame.rgba" || return
-    rm -f "$frame.rgba" "w-png/$name.png.rgba"
-  done
 
-  # Back from the frames: each program packs the other's PNG frames, and its own PAM frames.
+  # Back from the frames: each program packs the other's PNG frames, which
+  # shows their pixels right, and its own PAM frames.
   native pack w-png --fields w-png/strip.reelpack -o n-packed-png.rpk >/dev/null 2>n.err ||
     fail "native pack: $(head -n 1 n.err)" || return
   windows pack n-png --fields n-png/strip.reelpack -o w-packed-png.rpk >/dev/null 2>w.err ||
