@@ -5,9 +5,19 @@
 # reelhost-VERSION-linux-x86_64.tar.gz (the native program, from the linux
 # preset). Each package is then unpacked into a fresh folder and its program
 # run from there on a sample strip.
+#   scripts/package.sh [--bare-debian]
+# --bare-debian also runs the Linux program in a minimal Debian 12 (debootstrap
+# --variant=minbase into build/debian12, kept for the next run; needs root):
+# open, save, frames and pack on a sample strip, each round trip compared.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
+BARE=""
+case "${1:-}" in
+  --bare-debian) BARE=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--bare-debian]" >&2; exit 2 ;;
+esac
 "$ROOT/scripts/build.sh" mingw linux
 OUT="$ROOT/build/packages"
 rm -rf "$OUT"
@@ -43,7 +53,33 @@ for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
       { echo "package: reelhost from $name cannot describe a strip" >&2; exit 1; }
     version=$("$top/bin/reelhost" --version)
   fi
-  echo "$OUT/$name: $version, $(du -h "$package" | cut -f1)"
-  (cd "$try/unpacked" && find . -type f | sort | sed 's/^\./    /')
+  echo "$OUT/$name: $version, $(stat -c %s "$package") bytes"
+  (cd "$try/unpacked" && find . ! -type d | sort | sed 's|^\./|    |')
   rm -rf "$try/unpacked"
 done
+
+[ -n "$BARE" ] || exit 0
+DEBIAN="$ROOT/build/debian12"
+if [ ! -x "$DEBIAN/bin/sh" ]; then
+  "$ROOT/scripts/install-deps.sh" --native debootstrap >/dev/null
+  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+  debootstrap --variant=minbase bookworm "$DEBIAN.partial" "$mirror" >/dev/null
+  mv "$DEBIAN.partial" "$DEBIAN"
+fi
+linux_package=$(ls "$OUT"/reelhost-*-linux-*.tar.gz)
+folder=$(basename "$linux_package" .tar.gz)
+rm -rf "$DEBIAN/opt/$folder" "$DEBIAN/tmp/try"
+tar -xzf "$linux_package" -C "$DEBIAN/opt"
+mkdir "$DEBIAN/tmp/try"
+cp "$try/sample.rpk" "$DEBIAN/tmp/try/"
+# The program finds its libraries through /proc/self/exe, as on any running system.
+mount -t proc proc "$DEBIAN/proc"
+trap 'umount "$DEBIAN/proc"; rm -rf "$try"' EXIT
+chroot "$DEBIAN" /bin/sh -euc "cd /tmp/try; reelhost=/opt/$folder/bin/reelhost
+  \$reelhost open sample.rpk -o grid.png >/dev/null; \$reelhost save grid.png -o saved.rpk >/dev/null
+  \$reelhost frames sample.rpk -o frames >/dev/null
+  \$reelhost pack frames --fields frames/strip.reelpack -o packed.rpk >/dev/null
+  cmp sample.rpk saved.rpk; cmp sample.rpk packed.rpk" ||
+  { echo "package: $folder does not work in a bare Debian 12" >&2; exit 1; }
+echo "$folder: open, save, frames and pack give the strip back in a bare Debian 12" \
+  "($(chroot "$DEBIAN" dpkg-query -W -f='.\n' | wc -l) packages, debootstrap --variant=minbase)"
