@@ -26,6 +26,11 @@ TEST(StdioFile, AtTheLimitOfOpenFilesTheReasonIsNotSuccess) {
     try {
         reelhost::StdioFile refused(target, "wb");
     } catch (const reelhost::CommandError& e) {
+        // The undefined-behaviour sanitizer checks the call through a pipe of its own.
+        for (int end = 0; end < 2 && !open.empty(); ++end) {
+            std::fclose(open.back());
+            open.pop_back();
+        }
         message = e.what();
     }
     for (std::FILE* file : open) std::fclose(file);
