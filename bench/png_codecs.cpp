@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "group_deflater.h"
 #include "idat_encoder.h"
 #include "png_reader.h"
 #include "png_writer.h"
@@ -277,7 +278,7 @@ int main(int argc, char** argv) {
 
         std::string ours = std::string(argv[1]) + ".ours.png";
         double written = timed([&] { writeOurs(grid, width, ours, 0); });
-        std::printf("\nour writer (Up, zlib level 4, all cores): %.3f s, %s\n", written,
+        std::printf("\nour writer (Up, %s, all cores): %.3f s, %s\n", images::GroupDeflater::codecName(), written,
                     mb(readFile(ours.c_str()).size()).c_str());
         std::vector<std::pair<std::string, std::string>> pngs = {{"ours", ours}};
         for (int i = 3; i < argc; ++i) {

@@ -1,19 +1,7 @@
-# libspng. A 64-bit Linux build takes Debian's package as it is; every other
-# build (the DLL's host tools, the 32-bit sanitizer and fuzz builds) compiles
-# the sources that scripts/fetch-libspng.sh unpacks from Debian's source
-# package, against Debian's zlib (for mingw, or natively zlib1g-dev's archive).
-# The release is pinned: another one is refused until it has been checked here.
-if(NOT WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-  find_library(SYSTEM_SPNG_LIBRARY spng)
-  find_path(SYSTEM_SPNG_INCLUDE spng.h)
-  if(NOT SYSTEM_SPNG_LIBRARY OR NOT SYSTEM_SPNG_INCLUDE)
-    message(FATAL_ERROR "libspng is missing: install Debian's libspng-dev")
-  endif()
-  add_library(spng INTERFACE)
-  target_include_directories(spng SYSTEM INTERFACE ${SYSTEM_SPNG_INCLUDE})
-  target_link_libraries(spng INTERFACE ${SYSTEM_SPNG_LIBRARY} z)
-  return()
-endif()
+# libspng, built from the sources that scripts/fetch-libspng.sh unpacks from
+# Debian's source package, against Debian's zlib (for mingw, or natively
+# zlib1g-dev's archive, so that the native program needs no zlib at run time). The release is
+# pinned: another one is refused until it has been checked here.
 set(LIBSPNG_VERSION 0.7.3)
 set(LIBSPNG_DIR ${PROJECT_SOURCE_DIR}/build/sources/libspng-${LIBSPNG_VERSION})
 if(NOT EXISTS ${LIBSPNG_DIR}/spng/spng.c)

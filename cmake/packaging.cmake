@@ -15,10 +15,10 @@ elseif(TARGET reelhost AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set_target_properties(reelhost PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS reelhost RUNTIME_DEPENDENCY_SET reelhost_libraries RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(RUNTIME_DEPENDENCY_SET reelhost_libraries DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    PRE_INCLUDE_REGEXES "^lib(isal|spng)\\.so" PRE_EXCLUDE_REGEXES ".")
+    PRE_INCLUDE_REGEXES "^libisal\\.so" PRE_EXCLUDE_REGEXES ".")
   install(FILES ${PROJECT_SOURCE_DIR}/docs/reelhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Their licences ask for their notices to travel with them.
-  foreach(package libisal2 libspng0)
+  foreach(package libisal2)
     install(FILES /usr/share/doc/${package}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME ${package}.copyright)
   endforeach()
   set(CPACK_GENERATOR TGZ)

@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 seconds="${1:-60}"
-"$ROOT/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
+"$ROOT/scripts/install-deps.sh" clang-14 libclang-rt-14-dev zlib1g-dev:i386
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 # A report names where it happened; libFuzzer keeps the input either way.
@@ -15,9 +15,9 @@ export UBSAN_OPTIONS=print_stacktrace=1
 ctest --preset fuzz -j "$(nproc)"
 
 BUILD="$ROOT/build/fuzz"
-targets=(open save sequence)
-# A strip of a few KiB; a save's input is 50 bytes; some hundred calls.
-declare -A maxLen=([open]=4096 [save]=64 [sequence]=512)
+targets=(open save sequence png)
+# A strip of a few KiB; a save's input is 50 bytes; some hundred calls; a small PNG.
+declare -A maxLen=([open]=4096 [save]=64 [sequence]=512 [png]=4096)
 declare -A pids
 for target in "${targets[@]}"; do
   mkdir -p "$BUILD/corpus/$target" "$BUILD/crashes/$target"

@@ -7,7 +7,7 @@
 # packages named as arguments come too, e.g. clang for the fuzz build.
 set -euo pipefail
 
-NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev libspng-dev)
+NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev)
 WINDOWS_PACKAGES=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine32:i386 fonts-wine

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "group_deflater.h"
 #include "image_codec.h"
 #include "up_filter.h"
 
@@ -13,20 +14,11 @@ namespace images {
 
 namespace {
 
-// Up-filtered rows at zlib's level 4: on grids of frames this is smaller than
-// unfiltered deflate at zlib's default level, and it inflates about twice as
-// fast as Paeth-filtered rows deflated run-length, the cheapest to encode: a
-// save reads the image back, and inflating it is most of its time. A group
-// loses little by not seeing the group before it: its matches are mostly in
-// its own rows.
-constexpr int Level = 4;
-constexpr int Strategy = Z_DEFAULT_STRATEGY;
-constexpr int MemLevel = 8;
+// A group loses little by not seeing the group before it: its matches are
+// mostly in its own rows.
 // A zlib stream header: deflate, 32 KiB window, a fast level, no dictionary.
 constexpr uint8_t ZlibHeader[2] = {0x78, 0x5E};
 constexpr size_t TypeBytes = 4, AdlerBytes = 4;
-// What a sync flush adds after the deflated data, with room to spare.
-constexpr size_t FlushBytes = 16;
 
 }  // namespace
 
@@ -46,13 +38,9 @@ struct IdatEncoder::Group {
 };
 
 struct IdatEncoder::Worker {
-    z_stream stream{};
-    bool streamReady = false;
+    GroupDeflater deflater;
     std::vector<uint8_t> filtered;
     std::thread thread;
-    ~Worker() {
-        if (streamReady) deflateEnd(&stream);
-    }
 };
 
 IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int threads) : out_(out), shape_(shape) {
@@ -65,14 +53,11 @@ IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int thre
     try {
         for (size_t i = 0; i < workerCount; ++i) {
             auto worker = std::make_unique<Worker>();
-            if (deflateInit2(&worker->stream, Level, Z_DEFLATED, -MAX_WBITS, MemLevel, Strategy) != Z_OK)
-                throw std::bad_alloc();
-            worker->streamReady = true;
             worker->filtered.resize(filteredBytes);
             workers_.push_back(std::move(worker));
         }
         size_t chunkBytes =
-            TypeBytes + sizeof ZlibHeader + deflateBound(&workers_[0]->stream, uLong(filteredBytes)) + FlushBytes + AdlerBytes;
+            TypeBytes + sizeof ZlibHeader + workers_[0]->deflater.bound(filteredBytes) + AdlerBytes;
         // Enough for every worker to be busy while the older half is written.
         for (size_t i = 0; i < std::max<size_t>(2 * workerCount, 3); ++i) {
             auto group = std::make_unique<Group>();
@@ -191,7 +176,7 @@ void IdatEncoder::awaitDone(const Group& group) {
 }
 
 void IdatEncoder::writeGroup(Group& group) {
-    if (group.error) throw ImageError(out_.name() + ": the image cannot be compressed (zlib: " + group.error + ")");
+    if (group.error) throw ImageError(out_.name() + ": the image cannot be compressed (" + group.error + ")");
     adler_ = uint32_t(adler32_combine(adler_, group.adler, z_off_t(group.filteredSize)));
     size_t size = group.chunkSize;
     uint32_t crc = group.crc;
@@ -243,21 +228,10 @@ void IdatEncoder::compress(Group& group, Worker& worker) const {
         std::memcpy(chunk + start, ZlibHeader, sizeof ZlibHeader);
         start += sizeof ZlibHeader;
     }
-    z_stream& stream = worker.stream;
-    deflateReset(&stream);
-    stream.next_in = filtered;
-    stream.avail_in = uInt(group.filteredSize);
-    stream.next_out = chunk + start;
-    stream.avail_out = uInt(group.chunk.size() - start - AdlerBytes);
-    // A sync flush ends the group at a byte boundary with the stream still
-    // open, so that the next group's deflate output can follow it.
-    int result = deflate(&stream, group.last ? Z_FINISH : Z_SYNC_FLUSH);
-    bool complete = group.last ? result == Z_STREAM_END : result == Z_OK && stream.avail_out > 0;
-    if (!complete || stream.avail_in > 0) {
-        group.error = stream.msg ? stream.msg : "the compressed rows overflow their buffer";
-        return;
-    }
-    group.chunkSize = group.chunk.size() - AdlerBytes - stream.avail_out;
+    size_t room = group.chunk.size() - start - AdlerBytes, written = 0;
+    group.error = worker.deflater.deflate(filtered, group.filteredSize, group.last, chunk + start, room, written);
+    if (group.error) return;
+    group.chunkSize = start + written;
     group.crc = chunkCrc(chunk, group.chunkSize);
 }
 

@@ -1,6 +1,9 @@
 #include "unfilter.h"
 
-#include <cstdlib>
+#include <cstring>
+
+// Every target of the project is x86 with SSE2 (the i686 builds enable it).
+#include <emmintrin.h>
 
 namespace images {
 
@@ -8,12 +11,60 @@ namespace {
 
 enum : uint8_t { None, Sub, Up, Average, Paeth };
 
-inline uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
+// Sub, Average and Paeth depend on the pixel to the left, so a row is undone
+// pixel by pixel; each pixel's bytes are the lanes of one register, in 16
+// bits so that the predictors' sums do not wrap.
+template <int N>
+inline __m128i loadPixel(const uint8_t* p) {
+    int32_t v = 0;
+    std::memcpy(&v, p, N);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
 }
+
+template <int N>
+inline void storePixel(uint8_t* p, __m128i v) {
+    int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+    std::memcpy(p, &packed, N);
+}
+
+inline __m128i absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+// The byte sum of a filtered pixel and its prediction, kept in 16-bit lanes.
+inline __m128i addBytes(__m128i x, __m128i prediction) {
+    return _mm_and_si128(_mm_add_epi16(x, prediction), _mm_set1_epi16(0xFF));
+}
+
+template <int N, uint8_t Type>
+void unfilterPixels(const uint8_t* in, const uint8_t* above, uint8_t* out, size_t bytes) {
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    for (size_t i = 0; i + N <= bytes; i += N) {
+        __m128i x = loadPixel<N>(in + i);
+        if (Type == Sub) {
+            a = addBytes(x, a);
+        } else {
+            __m128i b = loadPixel<N>(above + i);
+            if (Type == Average) {
+                a = addBytes(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+            } else {
+                // |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|
+                __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+                __m128i pc = absolute(_mm_add_epi16(pa, pb));
+                pa = absolute(pa);
+                pb = absolute(pb);
+                __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+                __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+                __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
+                __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+                __m128i nearest = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
+                                               _mm_and_si128(takeC, c));
+                a = addBytes(x, nearest);
+            }
+            c = b;
+        }
+        storePixel<N>(out + i, a);
+    }
+}
+
 
 // The pixel size as a constant lets the compiler keep a pixel in registers.
 template <int N>
@@ -21,25 +72,15 @@ bool unfilter(uint8_t type, const uint8_t* __restrict in, const uint8_t* __restr
               size_t bytes) {
     switch (type) {
     case None:
-        for (size_t i = 0; i < bytes; ++i) out[i] = in[i];
-        return true;
-    case Sub:
-        for (size_t i = 0; i < N && i < bytes; ++i) out[i] = in[i];
-        for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + out[i - N]);
+        std::memcpy(out, in, bytes);
         return true;
     case Up:
         for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] + above[i]);
         return true;
-    case Average:
-        for (size_t i = 0; i < N && i < bytes; ++i) out[i] = uint8_t(in[i] + (above[i] >> 1));
-        for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + ((out[i - N] + above[i]) >> 1));
-        return true;
-    case Paeth:
-        for (size_t i = 0; i < N && i < bytes; ++i) out[i] = uint8_t(in[i] + above[i]);
-        for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + paeth(out[i - N], above[i], above[i - N]));
-        return true;
-    default:
-        return false;
+    case Sub: unfilterPixels<N, Sub>(in, above, out, bytes); return true;
+    case Average: unfilterPixels<N, Average>(in, above, out, bytes); return true;
+    case Paeth: unfilterPixels<N, Paeth>(in, above, out, bytes); return true;
+    default: return false;
     }
 }
 
