@@ -20,7 +20,9 @@ void applyFaultKnobs(const uint8_t* knobs, host::Faults& faults) {
         break;
     case 3:
     case 4: {
-        const int32_t fault = (v & 1) ? HostkitFaultShort : HostkitFaultFail;
+        const int32_t fault = kind == 3 && (v & 4) ? HostkitFaultQuietlyShort
+                              : (v & 1)            ? HostkitFaultShort
+                                                   : HostkitFaultFail;
         if (kind == 3) {
             faults.supportFileCall = n;
             faults.supportFileFault = fault;

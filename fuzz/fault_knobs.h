@@ -6,7 +6,8 @@
 //     2 the Nth allocateBuffer is refused; v bit 0: with an id all the same;
 //       v bit 1: with the code 1 instead of -108
 //     3 the Nth FSRead/FSWrite/SetFPos fails (v bit 0 clear) or comes up
-//       short (set); v bit 1: with the code 1 instead of -36
+//       short (set); v bit 1: with the code 1 instead of -36; v bit 2: an
+//       FSRead/FSWrite moves half and reports success, the count telling
 //     4 the same for the Nth _lread/_lwrite
 //     5 every buffer above (N x 256 + v) x 16 bytes is refused
 //     6 allocateBuffer grants without an id

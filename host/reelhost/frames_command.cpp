@@ -78,6 +78,12 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
         if (request.withoutLeadingRows && layout.frameHeight == 0)
             throw CommandError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
                                " leading rows");
+        // A cell is only its height: with a negative part there are no leading
+        // rows above the frame to leave out.
+        if (request.withoutLeadingRows && (layout.frameHeight < 0 || layout.leadingRows < 0))
+            throw CommandError("its cells of " + std::to_string(int32_t(layout.frameHeight) + layout.leadingRows) +
+                               " rows are " + std::to_string(layout.frameHeight) + " frame rows and " +
+                               std::to_string(layout.leadingRows) + " leading rows, which cannot be left out");
 
         OutputFolder folder(request.directory);
         PendingGroup files;

@@ -108,13 +108,20 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
 
         const Frames frames = measureFrames(request.images, out);
         // Frames that `frames` wrote with their leading rows are whole cells.
-        const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows > 0 &&
+        const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows != 0 &&
                                            frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;
         NewStrip strip;
         strip.frameCount = int64_t(frames.paths.size());
         strip.frameWidth = frames.shape.cols;
         strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
         strip.frameHeight = frames.shape.rows - (imagesHoldLeadingRows ? strip.leadingRows : 0);
+        // Leading rows are added above a frame in their colour; a negative
+        // count would take rows of the frame away instead.
+        if (strip.leadingRows < 0 && !imagesHoldLeadingRows)
+            throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
+                               " leading rows, which cannot be added to frames of " +
+                               std::to_string(frames.shape.rows) + " rows; frames of whole cells of " +
+                               std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
         strip.fields = {from.formatWord, from.opaqueShort, {}};
         std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
         const LayoutRecord record = newStripLayout(strip);

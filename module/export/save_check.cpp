@@ -19,13 +19,17 @@ void SizeEstimatePrepare(ModuleState* state) { prepareNoPixels(state); }
 void SizeEstimateStart(ModuleState* state) {
     HostParams* params = state->params;
     params->pixelData = nullptr;
-    // The whole image at four bytes per pixel, gaps and blank cells included:
-    // a bound, so a figure beyond the signed 32-bit fields is reported as
-    // INT32_MAX and the save can go on.
-    StripPlan plan;
-    if (!planSaveTarget(state, &plan)) return;
-    params->minBytesNeeded = plan.sizeEstimate;
-    params->maxBytesNeeded = plan.sizeEstimate;
+    // The host's image at four bytes per pixel, from its own fields: no record
+    // is needed. It counts the gaps and blank cells, which a save does not
+    // write, and leaves out the trailer block, which it does. A figure beyond
+    // the signed 32-bit fields saturates (INT32_MAX beyond 2^31), so the save
+    // can go on.
+    const int64_t bytes = static_cast<int64_t>(params->imageRows) * params->imageCols * 4;
+    const int32_t estimate = bytes > INT32_MAX   ? INT32_MAX
+                             : bytes < INT32_MIN ? INT32_MIN
+                                                 : static_cast<int32_t>(bytes);
+    params->minBytesNeeded = estimate;
+    params->maxBytesNeeded = estimate;
 }
 
 void SizeEstimateContinue(ModuleState*) {}

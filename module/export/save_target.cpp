@@ -5,7 +5,7 @@
 
 bool planSaveTarget(ModuleState* state, StripPlan* plan) {
     const StripLayout* layout = documentRecord(state->params);
-    if (layout != nullptr && planStoredGrid(layout, plan) && plan->writable) return true;
+    if (layout != nullptr && planStoredGrid(layout, plan) && planWritable(plan)) return true;
     state->result = ErrBadParameters;
     return false;
 }

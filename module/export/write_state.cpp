@@ -5,7 +5,7 @@
 bool saveUnderWay(ModuleState* state, StripPlan* plan) {
     const HostParams* params = state->params;
     const StripLayout* layout = documentRecord(params);
-    if (layout == nullptr || !planStoredGrid(layout, plan) || !plan->writable) return false;
+    if (layout == nullptr || !planStoredGrid(layout, plan) || !planWritable(plan)) return false;
     if (state->writeFrame < 0 || state->writeFrame >= plan->frameCount) return false;
     if (state->bufferId == 0 || params->pixelData == nullptr) return false;
 

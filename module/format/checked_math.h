@@ -1,12 +1,7 @@
-// Checked signed 32-bit arithmetic and the 16-bit wrap the host's geometry uses.
-// The compiler's overflow builtins need no runtime library.
+// The 16-bit wrap the host's geometry uses, and the ceiling of the grid.
 #pragma once
 
 #include <stdint.h>
-
-// True, with *out set, when a x b fits in a signed 32-bit value.
-inline bool mulFits32(int32_t a, int32_t b, int32_t* out) { return !__builtin_mul_overflow(a, b, out); }
-inline bool addFits32(int32_t a, int32_t b, int32_t* out) { return !__builtin_add_overflow(a, b, out); }
 
 // A 32-bit value cut to 16 bits, as the host's 16-bit image sizes are.
 inline int16_t wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }

@@ -4,65 +4,102 @@
 
 namespace {
 
+// Records the first limit broken; false, for the plans to return at once.
+bool refuse(PlanLimit* out, PlanRefusal refusal, const char* field, int64_t value, int64_t limit) {
+    *out = PlanLimit{refusal, field, value, limit};
+    return false;
+}
+
 // What the strip needs whatever its grid: the cells, the buffers and the file.
 bool planCells(const StripLayout* layout, StripPlan* plan) {
+    plan->refusal = PlanLimit{RefusedNothing, "", 0, 0};
+    plan->writeRefusal = plan->refusal;
+    plan->magicRefusal = plan->refusal;
+    if (layout->magic != StripMagic) refuse(&plan->magicRefusal, RefusedMagic, "magic", layout->magic, StripMagic);
+
     plan->frameCount = layout->frameCount;
     plan->frameWidth = layout->frameWidth;
-    if (plan->frameCount < 1 || plan->frameWidth < 1 || layout->frameHeight < 0 || layout->leadingRows < 0)
-        return false;
+    if (plan->frameCount < 1) return refuse(&plan->refusal, RefusedNoFrames, "frameCount", plan->frameCount, 1);
+    if (plan->frameWidth < 1) return refuse(&plan->refusal, RefusedNoFrameWidth, "frameWidth", plan->frameWidth, 1);
     plan->cellHeight = static_cast<int32_t>(layout->frameHeight) + layout->leadingRows;  // no wrap in 32 bits
-    if (plan->cellHeight < 1 || plan->cellHeight > MaxGridImageRows) return false;
+    const char* const cellField = "frameHeight + leadingRows";
+    if (plan->cellHeight < 1) return refuse(&plan->refusal, RefusedEmptyCell, cellField, plan->cellHeight, 1);
+    if (plan->cellHeight > MaxGridImageRows)
+        return refuse(&plan->refusal, RefusedTallCell, cellField, plan->cellHeight, MaxGridImageRows);
 
     plan->rowBytes = plan->frameWidth * 4;  // at most 131068
-    if (!mulFits32(plan->cellHeight, plan->rowBytes, &plan->cellBytes)) return false;
-    int32_t stripBytes = 0;
-    if (!mulFits32(plan->frameCount, plan->cellBytes, &stripBytes)) return false;
+    // Products of two 32-bit values cannot overflow 64 bits.
+    const int64_t cellBytes = static_cast<int64_t>(plan->cellHeight) * plan->rowBytes;
+    if (cellBytes > INT32_MAX) return refuse(&plan->refusal, RefusedLargeCell, "cell bytes", cellBytes, INT32_MAX);
+    plan->cellBytes = static_cast<int32_t>(cellBytes);
+    const int64_t stripBytes = static_cast<int64_t>(plan->frameCount) * plan->cellBytes;
+    if (stripBytes > INT32_MAX) return refuse(&plan->refusal, RefusedLongStrip, "strip bytes", stripBytes, INT32_MAX);
 
     plan->gapBytes = plan->cellHeight * GapRowBytes;  // at most 1200000
     plan->firstBandRows = plan->cellHeight < BandFloorRows ? static_cast<int32_t>(BandFloorRows) : plan->cellHeight;
     const int32_t trailerBlockBytes = plan->frameWidth * TrailerBlockBytesPerColumn;  // at most 2097088
     plan->zeroRunBytes = trailerBlockBytes - TrailerRecordBytes;
-    plan->writable = plan->frameCount <= MaxWriteFrames && addFits32(stripBytes, trailerBlockBytes, &plan->fileBytes);
+    const int64_t fileBytes = stripBytes + trailerBlockBytes;
+    plan->fileBytes = 0;
+    if (plan->frameCount > MaxWriteFrames)
+        refuse(&plan->writeRefusal, RefusedManyFramesToWrite, "frameCount", plan->frameCount, MaxWriteFrames);
+    else if (fileBytes > INT32_MAX)
+        refuse(&plan->writeRefusal, RefusedLongFile, "file bytes", fileBytes, INT32_MAX);
+    else
+        plan->fileBytes = static_cast<int32_t>(fileBytes);
     return true;
 }
 
-// The grid and the image it makes.
+// The grid and the image it makes; the sizes in 64 bits, so that a refusal
+// tells the size the grid would have.
 bool planGrid(int32_t columnGap, int32_t gridRows, int32_t gridColumns, StripPlan* plan) {
-    if (columnGap < 0 || gridRows < 1 || gridColumns < 1) return false;
+    PlanLimit* const out = &plan->refusal;
+    if (columnGap < 0) return refuse(out, RefusedNegativeGap, "columnGap", columnGap, 0);
+    if (gridRows < 1) return refuse(out, RefusedNoGridRows, "gridRows", gridRows, 1);
+    if (gridColumns < 1) return refuse(out, RefusedNoGridColumns, "gridColumns", gridColumns, 1);
+    const int64_t cellCount = static_cast<int64_t>(gridRows) * gridColumns;
+    if (cellCount < plan->frameCount)
+        return refuse(out, RefusedTooFewCells, "gridRows x gridColumns", cellCount, plan->frameCount);
+    const int64_t imageCols =
+        static_cast<int64_t>(gridColumns - 1) * columnGap + static_cast<int64_t>(plan->frameWidth) * gridColumns;
+    if (imageCols > INT16_MAX) return refuse(out, RefusedWideImage, "image columns", imageCols, INT16_MAX);
+    const int64_t imageRows = static_cast<int64_t>(plan->cellHeight) * gridRows;
+    if (imageRows > INT16_MAX) return refuse(out, RefusedTallImage, "image rows", imageRows, INT16_MAX);
+
+    // Both sizes are at most 32767, so every product below fits in 32 bits.
     plan->columnGap = columnGap;
     plan->gridRows = gridRows;
     plan->gridColumns = gridColumns;
-    if (!mulFits32(gridRows, gridColumns, &plan->cellCount) || plan->cellCount < plan->frameCount) return false;
-    plan->columnPitch = plan->frameWidth + columnGap;  // two 16-bit values: no wrap
-
-    int32_t gaps = 0, frames = 0;
-    if (!mulFits32(gridColumns - 1, columnGap, &gaps) || !mulFits32(plan->frameWidth, gridColumns, &frames) ||
-        !addFits32(gaps, frames, &plan->imageCols) || plan->imageCols > INT16_MAX)
-        return false;
-    if (!mulFits32(plan->cellHeight, gridRows, &plan->imageRows) || plan->imageRows > INT16_MAX) return false;
-
+    plan->cellCount = static_cast<int32_t>(cellCount);
+    plan->columnPitch = plan->frameWidth + columnGap;
+    plan->imageCols = static_cast<int32_t>(imageCols);
+    plan->imageRows = static_cast<int32_t>(imageRows);
     plan->readBufferBytes = plan->cellBytes;
     if (gridColumns > 1 && plan->gapBytes > plan->readBufferBytes) plan->readBufferBytes = plan->gapBytes;
-    // Both sizes are at most 32767: the pixels fit in 32 bits, their bytes may not.
-    const int32_t pixels = plan->imageRows * plan->imageCols;
-    if (!mulFits32(pixels, 4, &plan->sizeEstimate)) plan->sizeEstimate = INT32_MAX;
     return true;
+}
+
+// The record's grid field against the one deriveGrid gives.
+bool holdsDerived(PlanLimit* out, const char* field, int16_t stored, int32_t derived) {
+    return stored == derived || refuse(out, RefusedNotDerivedGrid, field, stored, derived);
 }
 
 }  // namespace
 
 bool planOpenedRecord(const StripLayout* layout, StripPlan* plan) {
     if (!planCells(layout, plan)) return false;
-    // The derived grid, in 32 bits so that a column count beyond 16 bits is seen.
+    // The derived grid, in 32 bits: within the cells' byte limit a column count
+    // stays below 16 bits, and the image's width is checked all the same.
     const int32_t capacity = MaxGridImageRows / plan->cellHeight;  // 1 to 30000
     int32_t gridColumns = 1, gridRows = plan->frameCount;
     if (plan->frameCount > capacity) {
         gridColumns = ceilDiv(plan->frameCount, capacity);
-        if (gridColumns > INT16_MAX) return false;
         gridRows = ceilDiv(plan->frameCount, gridColumns);
     }
-    return planGrid(GridColumnGap, gridRows, gridColumns, plan) && layout->columnGap == GridColumnGap &&
-           layout->gridRows == gridRows && layout->gridColumns == gridColumns;
+    return planGrid(GridColumnGap, gridRows, gridColumns, plan) &&
+           holdsDerived(&plan->refusal, "columnGap", layout->columnGap, GridColumnGap) &&
+           holdsDerived(&plan->refusal, "gridRows", layout->gridRows, gridRows) &&
+           holdsDerived(&plan->refusal, "gridColumns", layout->gridColumns, gridColumns);
 }
 
 bool planStoredGrid(const StripLayout* layout, StripPlan* plan) {

@@ -1,38 +1,54 @@
 // Every size and offset of a strip, computed once in checked arithmetic from
 // the record the host holds, before anything is allocated, read or written.
-// The read sequence, the read machine, the save check, the size estimate and
-// the write machine take their geometry from here and nowhere else.
+// The read sequence, the read machine, the save check and the write machine
+// take their geometry from here and nowhere else.
 //
-// LIMITS of the strip itself (both plans); a strip beyond any of them is
-// refused, at open with ErrCannotRead, at save with ErrBadParameters:
+// LIMITS of the strip itself (both plans), in the order they are tested, each
+// with the refusal that names it (plan_refusal.h); a strip beyond any of them
+// is refused, at open with ErrCannotRead, at save with ErrBadParameters:
 //
-//   frameCount >= 1          0 frames would describe an image of 0 rows, and the
-//                            read machine would never complete it.
-//   frameWidth >= 1          a frame needs a column; the trailer block of a save
-//                            (frameWidth x 64 bytes) must hold the 36-byte record.
-//   frameHeight >= 0,        negative rows mean nothing, even when the sum is
-//   leadingRows >= 0         positive.
-//   1 <= cell height <= 30000  an opened grid puts at most 30000 / cell height
-//                            frames in a grid column; 0 divides by zero and above
-//                            30000 no frame fits at all. A save keeps the limit,
-//                            so that what it writes opens again.
-//   cellBytes <= INT32_MAX   byte counts are signed 32-bit values.
-//   frameCount x cellBytes <= INT32_MAX  every cell must lie within the signed
-//                            32-bit file offsets that SetFPos takes.
+//   frameCount >= 1          RefusedNoFrames: 0 frames would describe an image
+//                            of 0 rows, and the read machine would never complete it.
+//   frameWidth >= 1          RefusedNoFrameWidth: a frame needs a column; the
+//                            trailer block of a save (frameWidth x 64 bytes)
+//                            must hold the 36-byte record.
+//   cell height >= 1         RefusedEmptyCell, and
+//   cell height <= 30000     RefusedTallCell: an opened grid puts at most 30000 /
+//                            cell height frames in a grid column; 0 divides by
+//                            zero and above 30000 no frame fits at all. A save
+//                            keeps the limit, so that what it writes opens again.
+//                            Only the sum frameHeight + leadingRows counts: the
+//                            module never tells a frame's rows from its leading
+//                            rows, so 250 and -10 make a sound cell of 240 rows.
+//   cellBytes <= INT32_MAX   RefusedLargeCell: byte counts are signed 32-bit values.
+//   frameCount x cellBytes <= INT32_MAX  RefusedLongStrip: every cell must lie
+//                            within the signed 32-bit file offsets SetFPos takes.
 //
-// LIMITS of the grid: gridColumns and gridRows >= 1, gridRows x gridColumns >=
-// frameCount, columnGap >= 0, and imageCols and imageRows <= 32767, the host's
+// LIMITS of the grid: columnGap >= 0 (RefusedNegativeGap), gridRows >= 1
+// (RefusedNoGridRows), gridColumns >= 1 (RefusedNoGridColumns), gridRows x
+// gridColumns >= frameCount (RefusedTooFewCells), imageCols <= 32767
+// (RefusedWideImage) and imageRows <= 32767 (RefusedTallImage), the host's
 // signed 16-bit image sizes. An opened grid is the derived one (deriveGrid),
-// whose imageRows never exceeds 30000; a saved grid is whatever the record holds.
+// whose imageRows never exceeds 30000, and the record must hold it
+// (RefusedNotDerivedGrid); a saved grid is whatever the record holds.
 //
-// A save needs more (writable): at most 32767 frames, since the frame index is
-// 16-bit, and a whole file, trailer block included, of a signed 32-bit length.
+// A save needs more (writeRefusal): at most 32767 frames, since the frame index
+// is 16-bit (RefusedManyFramesToWrite), and a whole file, trailer block
+// included, of a signed 32-bit length (RefusedLongFile).
+//
+// The magic is no limit of the plans: a save takes a record the host holds as
+// the open left it. A host that checks a record itself finds RefusedMagic in
+// magicRefusal. Before a save a host takes planStoredGrid's refusal, then
+// writeRefusal, then magicRefusal; before an open, deriveGrid on the trailer's
+// fields and planOpenedRecord's refusal, then magicRefusal. refusalSentence
+// words any of them.
 //
 // A frameWidth below 10 in a grid of more than one column opens too: the read
 // buffer is then made large enough for the 10-column gap piece as well.
 #pragma once
 
 #include "area_rect.h"
+#include "plan_refusal.h"
 #include "strip_layout.h"
 
 enum : int32_t {
@@ -63,13 +79,19 @@ struct StripPlan {
     int32_t readBufferBytes;  // cellBytes, or the gap piece when the grid has gaps and it is larger
     int32_t firstBandRows;    // the band height a save asks for first: the cell height, at least 16
     int32_t zeroRunBytes;     // frameWidth x 64 - 36
-    int32_t sizeEstimate;     // imageRows x imageCols x 4, INT32_MAX when larger: a bound
     int32_t fileBytes;        // frameCount x cellBytes + frameWidth x 64, when writable
-    bool writable;            // at most 32767 frames and a file within signed 32 bits
+    PlanLimit refusal;        // the first limit broken; RefusedNothing when the plan holds
+    PlanLimit writeRefusal;   // why a save cannot be written; RefusedNothing when it can
+    PlanLimit magicRefusal;   // RefusedMagic unless the record's magic is "Tqpk"
 };
 
+// True when a save of the plan can be written.
+inline bool planWritable(const StripPlan* plan) { return plan->writeRefusal.refusal == RefusedNothing; }
+
 // The plan of a record an open leaves: true when the strip keeps every limit
-// with the grid that deriveGrid gives, and the record holds that grid.
+// with the grid that deriveGrid gives, and the record holds that grid. When it
+// returns false, plan->refusal names the first limit broken and the fields
+// after it are not set.
 bool planOpenedRecord(const StripLayout* layout, StripPlan* plan);
 
 // The plan of a save by the grid the record holds (columnGap, gridRows and

@@ -20,8 +20,12 @@ void readCell(ModuleState* state, const StripPlan* plan) {
     if (index < plan->frameCount) {
         state->result = fileSetPos(state, SeekFromStart, cellRowOffset(plan, index, 0));
         // A cell the file cannot give in full (a truncated strip) fails here
-        // with FSRead's code: its bytes are never delivered.
-        if (state->result == 0) state->result = fileRead(state, plan->cellBytes, params->pixelData);
+        // with FSRead's code: its bytes are never delivered. A library that
+        // reports success but moved less is a short read, which reaches the
+        // host as ErrCannotRead, as a short read of the trailer does.
+        int32_t moved = 0;
+        if (state->result == 0) state->result = fileRead(state, plan->cellBytes, params->pixelData, &moved);
+        if (state->result == 0 && moved != plan->cellBytes) state->result = ErrCannotRead;
     } else {
         fillBytes(params->pixelData, plan->cellBytes, 0);  // a blank cell
     }

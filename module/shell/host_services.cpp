@@ -35,8 +35,9 @@ int16_t fileSetPos(ModuleState* state, int32_t mode, int32_t offset) {
     return SetFPos(state->params->fileHandle, mode, offset);
 }
 
-int16_t fileRead(ModuleState* state, int32_t count, void* buffer) {
-    return FSRead(state->params->fileHandle, &count, buffer);
+int16_t fileRead(ModuleState* state, int32_t count, void* buffer, int32_t* moved) {
+    *moved = count;
+    return FSRead(state->params->fileHandle, moved, buffer);
 }
 
 int16_t fileWrite(ModuleState* state, int32_t count, const void* buffer, int32_t* moved) {

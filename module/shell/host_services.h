@@ -21,10 +21,10 @@ bool hostHasCallback(ModuleState* state);
 void hostCallback(ModuleState* state, int32_t selector, HostSlot* data);
 
 // Support library file calls on params->fileHandle; they return its code. The
-// write also tells how many bytes the library moved.
+// read and the write also tell how many bytes the library moved.
 enum : int32_t { SeekFromStart = 0, SeekFromEnd = 2 };
 int16_t fileSetPos(ModuleState* state, int32_t mode, int32_t offset);
-int16_t fileRead(ModuleState* state, int32_t count, void* buffer);
+int16_t fileRead(ModuleState* state, int32_t count, void* buffer, int32_t* moved);
 int16_t fileWrite(ModuleState* state, int32_t count, const void* buffer, int32_t* moved);
 
 // Raw kernel calls on the same handle; true when all count bytes moved.

@@ -15,6 +15,9 @@ TEST(RoundTrip, SavingAnOpenedStripGivesTheSameFile) {
         {"two grid columns, one blank cell", strip::trailer(3, 1, 12000)},
         {"leading rows and a blank cell", strip::trailer(7, 3, 7495, 5)},
         {"126 rows of two, one blank", strip::trailer(251, 2, 120)},
+        // Only the cell height counts, however its parts are signed.
+        {"frames of 250 rows less 10 leading rows", strip::trailer(5, 3, 250, -10)},
+        {"negative frame height, two grid columns", strip::trailer(3, 1, -10, 12010)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

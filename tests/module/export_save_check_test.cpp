@@ -149,10 +149,18 @@ TEST_P(SaveCheckLayout, AcceptedOrRefusedBeforeAnythingIsAsked) {
     EXPECT_TRUE(watcher.windows().empty());
 }
 
+strip::Trailer withMagic(strip::Trailer t, uint32_t magic) {
+    t.magic = magic;
+    return t;
+}
+
 const SaveLayout saveLayouts[] = {
     {"Derived", strip::trailer(300, 32, 24), {10, 300, 1}, 0},
     {"OtherColumnCount", strip::trailer(300, 32, 24), {10, 60, 5}, 0},
     {"SpareGridRows", strip::trailer(3, 4, 40), {10, 5, 1}, 0},
+    // A record the host holds is taken as the open left it: refusing another
+    // magic is the host's affair.
+    {"AnyMagic", withMagic(strip::trailer(3, 4, 40), 0x6B707154), {10, 3, 1}, 0},
     {"AnotherGap", strip::trailer(5, 4, 40), {3, 2, 3}, 0},
     {"TallerThanAnOpenLaysOut", strip::trailer(2, 5, 16000), {10, 2, 1}, 0},
     {"TooFewCells", strip::trailer(5, 4, 40), {10, 2, 2}, ErrBadParameters},
@@ -185,29 +193,35 @@ TEST(SaveCheck, WriteStartWithoutRecordOrWithAnEmptiedHandleIsRefused) {
         else
             s.h.params().documentInfo = nullptr;
         EXPECT_EQ(s.call(host::SelSaveCheckStart), ErrBadParameters);
-        EXPECT_EQ(s.call(host::SelSizeEstimateStart), ErrBadParameters);
         EXPECT_EQ(s.call(host::SelWriteStart), ErrBadParameters);
         EXPECT_TRUE(s.h.log.allocations.empty());
         EXPECT_EQ(s.h.params().pixelData, nullptr);
     }
 }
 
-// The whole image of the record's grid at four bytes per pixel; a figure
-// beyond the signed 32-bit fields is a bound of INT32_MAX, and the save goes on.
+// The host's image at four bytes per pixel, from the host's own fields: the
+// record is neither needed nor read, and the estimate never fails. A figure
+// beyond the signed 32-bit fields saturates, and the save goes on.
+enum class Record { Sound, None, Emptied };
+
 struct Estimate {
     const char* name;
-    strip::Trailer t;
-    Layout grid;
+    Record record;
+    int16_t rows, cols;
     int32_t bytes;
 };
 
 class SizeEstimate : public ::testing::TestWithParam<Estimate> {};
 
-TEST_P(SizeEstimate, ReportsTheImageOfTheRecord) {
+TEST_P(SizeEstimate, ReportsTheHostsImage) {
     const Estimate& c = GetParam();
     Session s;
-    s.beginSave(saving::documentOf(c.t, c.grid, false));
-    ASSERT_EQ(s.callThrough(host::SelSaveCheckPrepare, host::SelSizeEstimatePrepare), 0);
+    // The record is of 300 frames of 320 x 240, whose image is 980 x 24000.
+    s.beginSave(saving::openedDocument(strip::trailer(300, 320, 240), false));
+    if (c.record == Record::None) s.h.params().documentInfo = nullptr;
+    if (c.record == Record::Emptied) *s.h.params().documentInfo = nullptr;
+    s.h.params().imageRows = c.rows;
+    s.h.params().imageCols = c.cols;
     int sentinel = 0;
     s.h.params().pixelData = &sentinel;
     EXPECT_EQ(s.call(host::SelSizeEstimateStart), 0);
@@ -218,13 +232,16 @@ TEST_P(SizeEstimate, ReportsTheImageOfTheRecord) {
 }
 
 const Estimate estimates[] = {
-    {"ThreeHundredFrames", strip::trailer(300, 320, 240), {10, 100, 3}, 94080000},
-    {"OneFrame", strip::trailer(1, 320, 240), {10, 1, 1}, 307200},
-    {"AnotherGrid", strip::trailer(300, 320, 240), {2, 60, 5}, 14400 * (4 * 2 + 5 * 320) * 4},
-    {"JustBelow2To31", strip::trailer(2, 1, 16384), {32765, 1, 2}, 2147418112},
-    {"BeyondIsClamped", strip::trailer(2979, 1, 30000), {10, 1, 2979}, INT32_MAX},
+    {"ThreeHundredFrames", Record::Sound, 24000, 980, 94080000},
+    {"NotTheRecordsImage", Record::Sound, 240, 320, 307200},
+    {"NoRecord", Record::None, 240, 320, 307200},
+    {"EmptiedHandle", Record::Emptied, 10, 20, 800},
+    {"JustBelow2To31", Record::Sound, 16384, 32767, 2147418112},
+    {"BeyondIsClamped", Record::Sound, 30000, 32759, INT32_MAX},
+    {"LargestHostImage", Record::None, 32767, 32767, INT32_MAX},
+    {"NegativeSaturates", Record::Sound, -32768, 32767, INT32_MIN},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, SizeEstimate, ::testing::ValuesIn(estimates), strip::CaseName());
+INSTANTIATE_TEST_SUITE_P(Images, SizeEstimate, ::testing::ValuesIn(estimates), strip::CaseName());
 
 }  // namespace

@@ -297,10 +297,12 @@ TEST(ImportReadContinue, FailedSeekOrReadOfAFrameKeepsTheStateAndStillReportsPro
     strip::Trailer t = strip::trailer(11, 12, 2990, 10);  // 2 x 6 grid
     for (int frame : {0, 5, 10})
         for (bool seek : {true, false})
-            for (int32_t kind : {HostkitFaultFail, HostkitFaultShort}) {
-                if (seek && kind == HostkitFaultShort) continue;  // a seek is not short
+            for (int32_t kind : {HostkitFaultFail, HostkitFaultShort, HostkitFaultQuietlyShort}) {
+                if (seek && kind != HostkitFaultFail) continue;  // a seek is not short
+                // A library that reports success after moving half the cell.
+                const bool quiet = kind == HostkitFaultQuietlyShort;
                 const std::string what = std::string(seek ? "seek" : "read") + " of frame " + std::to_string(frame) +
-                                         (kind == HostkitFaultShort ? " (short)" : "");
+                                         (kind == HostkitFaultShort ? " (short)" : quiet ? " (quietly short)" : "");
                 Session r;
                 r.make(t);
                 r.h.faults.supportFileCall = seek ? seekCallOfFrame(frame) : readCallOfFrame(frame);
@@ -315,7 +317,7 @@ TEST(ImportReadContinue, FailedSeekOrReadOfAFrameKeepsTheStateAndStillReportsPro
                 while (!(r.h.state()->readPhase == 0 && nextIndex() == frame)) ASSERT_EQ(r.call(host::SelReadContinue), 0) << what;
                 const Snapshot before = r.snap();
                 const size_t progress = r.h.log.progress.size();
-                EXPECT_EQ(r.call(host::SelReadContinue), -3333) << what;
+                EXPECT_EQ(r.call(host::SelReadContinue), quiet ? ErrCannotRead : -3333) << what;
                 expectSame(before, r.snap(), what);
                 ASSERT_EQ(r.h.log.progress.size(), progress + 1) << what;
                 EXPECT_EQ(r.h.log.progress.back(), std::make_pair(frame + 1, 12)) << what;

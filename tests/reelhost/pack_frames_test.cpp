@@ -69,6 +69,14 @@ struct PackFixture {
         folders.push_back(files.path(name));
         return folders.back();
     }
+    // A pack of a folder that frames wrote, by the fields it wrote beside the images.
+    static reelhost::PackRequest packOfFrames(const std::string& dir, const std::string& strip) {
+        reelhost::PackRequest request;
+        request.images = {dir};
+        request.fieldsFile = dir + "/" + reelhost::FramesFieldsName;
+        request.strip = strip;
+        return request;
+    }
     // Frames 0..n-1 of the trailer's size, each the cell content the strip builder gives.
     std::vector<std::string> writeFrameImages(const strip::Trailer& t, const std::string& format) {
         std::string dir = folder("frames");
@@ -255,11 +263,7 @@ TEST_P(FramesThenPack, GivesBackTheSameStrip) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.t.frameCount + 1);
 
-    reelhost::PackRequest request;
-    request.images = {dir};
-    request.fieldsFile = dir + "/" + reelhost::FramesFieldsName;
-    request.strip = copy;
-    reelhost::packStrip(host, request, out);
+    reelhost::packStrip(host, packOfFrames(dir, copy), out);
     EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
 }
 
@@ -285,6 +289,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"ThreeColumnsLeadingRowsPam", strip::savedTrailer(7, 5, 9000, 1000), "pam"},
                       RoundTripCase{"TwoColumnsPng", strip::savedTrailer(3, 6, 12000, 0), "png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class NegativeLeadingRows : public PackFixture, public ::testing::Test {};
+
+// Frames of 9 rows less 2 leading rows: cells of 7, which frames writes whole
+// and pack takes back as they were. The parts do not split a cell, so leaving
+// the leading rows out, or adding them to frames in a colour, is refused.
+TEST_F(NegativeLeadingRows, FramesAndPackKeepWholeCellsAndRefuseToSplitThem) {
+    const strip::Trailer t = strip::savedTrailer(4, 3, 9, -2);
+    std::string original = files.path("original.rpk"), copy = files.path("copy.rpk");
+    strip::writeStrip(original, t);
+    std::string dir = folder("frames");
+    reelhost::writeFrames(host, {original, dir, "pam", false}, out);
+    for (int32_t k = 0; k < t.frameCount; ++k) {
+        imagefiles::WholeImage image = imagefiles::read(dir + "/frame_000" + std::to_string(k) + ".pam");
+        EXPECT_EQ(image.rows, 7);
+        EXPECT_TRUE(image.pixels == strip::cellContent(t, k)) << k;
+    }
+    reelhost::PackRequest request = packOfFrames(dir, copy);
+    reelhost::packStrip(host, request, out);
+    EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
+
+    const std::string without = folder("without");
+    std::string message = failureOf([&] { reelhost::writeFrames(host, {original, without, "pam", true}, out); });
+    EXPECT_NE(message.find("its cells of 7 rows are 9 frame rows and -2 leading rows, which cannot be left out"),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(fs::exists(without));
+
+    request.images = writeFrameImages(strip::trailer(4, 3, 9), "pam");
+    request.strip = files.path("refused.rpk");
+    message = failureOf([&] { reelhost::packStrip(host, request, out); });
+    EXPECT_NE(message.find("the fields give -2 leading rows, which cannot be added to frames of 9 rows"),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(leftBehind(request.strip));
+}
 
 class FramesRefusal : public PackFixture, public ::testing::Test {};
 

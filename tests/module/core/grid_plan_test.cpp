@@ -183,22 +183,10 @@ TEST(PlanStoredGrid, WritableNeedsA16BitFrameIndexAndA32BitFile) {
         r.gridColumns = c.cols;
         StripPlan plan{};
         ASSERT_TRUE(planStoredGrid(&r, &plan)) << c.t.frameCount;
-        EXPECT_EQ(plan.writable, c.writable) << c.t.frameCount;
+        EXPECT_EQ(planWritable(&plan), c.writable) << c.t.frameCount;
         if (c.writable) {
             EXPECT_EQ(plan.fileBytes, c.fileBytes) << c.t.frameCount;
         }
-    }
-}
-
-TEST(PlanStoredGrid, SizeEstimateIsTheImageOrINT32MaxBeyond) {
-    struct Case { strip::Trailer t; int32_t estimate; };
-    for (const Case& c : {Case{strip::trailer(300, 320, 240), 94080000}, Case{strip::trailer(1, 320, 240), 307200},
-                          Case{strip::trailer(1, 32767, 16384), 2147418112},
-                          Case{strip::trailer(2979, 1, 30000), INT32_MAX}}) {
-        const StripLayout r = derived(c.t);
-        StripPlan plan{};
-        ASSERT_TRUE(planStoredGrid(&r, &plan)) << c.t.frameCount;
-        EXPECT_EQ(plan.sizeEstimate, c.estimate) << c.t.frameCount;
     }
 }
 
