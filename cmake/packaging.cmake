@@ -10,17 +10,16 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME reelpack-${PROJECT_VERSION}-win32)
 elseif(TARGET reelhost AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-  # The codec libraries travel beside the program, which finds them through
-  # its run path; the C and C++ runtimes are part of every Debian system.
+  # ISA-L, which Debian ships as a shared library only, travels beside the
+  # program, which finds it through its run path; the C runtime and zlib are
+  # part of every Debian system.
   set_target_properties(reelhost PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS reelhost RUNTIME_DEPENDENCY_SET reelhost_libraries RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(RUNTIME_DEPENDENCY_SET reelhost_libraries DESTINATION ${CMAKE_INSTALL_LIBDIR}
     PRE_INCLUDE_REGEXES "^libisal\\.so" PRE_EXCLUDE_REGEXES ".")
   install(FILES ${PROJECT_SOURCE_DIR}/docs/reelhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Their licences ask for their notices to travel with them.
-  foreach(package libisal2)
-    install(FILES /usr/share/doc/${package}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME ${package}.copyright)
-  endforeach()
+  # Its licence asks for its notice to travel with it.
+  install(FILES /usr/share/doc/libisal2/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME libisal2.copyright)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME reelhost-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 endif()
