@@ -4,7 +4,10 @@
 # edits one frame the way an image editor would and saves the strip back, then
 # shows that only that frame's bytes changed; packs drawn frames into a new
 # strip and takes it apart again. It leaves the README's pictures in docs/images.
-#   BUILD_BIN    where reelhost.exe, reelpack.dll and mkstrip.exe are (build/mingw/bin)
+# The native program does the work; the Windows program, under wine, reads the
+# module's resources and shows its windows for the screenshots.
+#   NATIVE_BIN   where the native reelhost and mkstrip are (build/linux/bin)
+#   BUILD_BIN    where reelhost.exe, reelpack.dll and HOSTKIT.dll are (build/mingw/bin)
 #   DEMO_DIR     where the demo writes its files (build/demo)
 #   IMAGES_DIR   where the README's pictures go (docs/images)
 set -euo pipefail
@@ -12,7 +15,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Before anything else: a fresh machine has neither the toolchain nor Xvfb yet.
 if [ -z "${REELPACK_BUILT:-}" ]; then
-  "$ROOT/scripts/build.sh" mingw
+  "$ROOT/scripts/build.sh" mingw linux
   export REELPACK_BUILT=1
 fi
 
@@ -24,11 +27,12 @@ fi
 # shellcheck source=SCRIPTDIR/wine-env.sh
 source "$ROOT/scripts/wine-env.sh"
 BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
+NATIVE="${NATIVE_BIN:-$ROOT/build/linux/bin}"
 OUT="${DEMO_DIR:-$ROOT/build/demo}"
 IMAGES="${IMAGES_DIR:-$ROOT/docs/images}"
 fail() { echo "demo: $*" >&2; exit 1; }
-for f in reelhost.exe reelpack.dll HOSTKIT.dll mkstrip.exe; do
-  [ -f "$BIN/$f" ] || fail "$BIN/$f is missing; run scripts/build.sh first"
+for f in "$BIN"/{reelhost.exe,reelpack.dll,HOSTKIT.dll} "$NATIVE"/{reelhost,mkstrip}; do
+  [ -f "$f" ] || fail "$f is missing; run scripts/build.sh mingw linux first"
 done
 rm -rf "$OUT"
 mkdir -p "$OUT/shots"
@@ -40,15 +44,16 @@ EDITED_FRAME=4   # grid row 1, grid column 1 of the 3-column grid
 STRIP_BYTES=$((FRAMES * CELL_BYTES + WIDTH * 64))
 
 step() { printf '\n== %s\n' "$*"; }
-# The launcher sets the locale itself; bash would only warn that glibc lacks it.
-reelhost() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" "$@" </dev/null; }
+reelhost() { REELHOST_NATIVE_BIN="$NATIVE" "$ROOT/reelhost" "$@" </dev/null; }
+# The launcher sets wine's locale itself; bash would only warn that glibc lacks it.
+reelhost_windows() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" --windows "$@" </dev/null; }
 
 # Runs reelhost with --shots: each time the module's window is up, screenshots
 # it as shots/NAME-N.png and lets reelhost close it. Returns reelhost's status.
 with_screenshots() {
   local name=$1; shift
   rm -f shots/ready-* shots/shot-*.done
-  reelhost "$@" --shots shots & local pid=$!
+  reelhost_windows "$@" --shots shots & local pid=$!
   local n=1
   while kill -0 "$pid" 2>/dev/null; do
     if [ -f "shots/ready-$n" ]; then
@@ -75,12 +80,12 @@ if [ -f /etc/ImageMagick-6/policy.xml ]; then
 fi
 
 step "a sample strip: $FRAMES numbered frames of $WIDTH x $HEIGHT"
-wine "$BIN/mkstrip.exe" -o sample.rpk -n "$FRAMES" -W "$WIDTH" -H "$HEIGHT" \
-  --format-word 0x00C0FFEE --opaque 0x1234 --tail 0102030405060708090A </dev/null
+"$NATIVE/mkstrip" -o sample.rpk -n "$FRAMES" -W "$WIDTH" -H "$HEIGHT" \
+  --format-word 0x00C0FFEE --opaque 0x1234 --tail 0102030405060708090A
 [ "$(stat -c %s sample.rpk)" -eq "$STRIP_BYTES" ] || fail "sample.rpk is not $STRIP_BYTES bytes"
 
-step "what the module declares"
-reelhost module
+step "what the module declares (its resources live in the DLL: the Windows program reads them)"
+reelhost_windows module
 
 step "what the module describes for the strip (reelhost info)"
 reelhost info sample.rpk
@@ -172,6 +177,10 @@ if with_screenshots message save cropped.png --sidecar sample.png.reelpack -o cr
 fi
 [ ! -e cropped.rpk ] || fail "a failed save left cropped.rpk"
 echo "no cropped.rpk was written; the module's message: $OUT/shots/message-1.png"
+if reelhost save cropped.png --sidecar sample.png.reelpack -o cropped.rpk 2>native-save.err; then
+  fail "the native program saved a cropped image"
+fi
+echo "the native program, which has no windows, says: $(cat native-save.err)"
 
 step "the README's pictures, in $IMAGES"
 mkdir -p "$IMAGES"

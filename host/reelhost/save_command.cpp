@@ -21,11 +21,10 @@ namespace {
 
 constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-bit
 
-std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher, const SaveRequest& request) {
+std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
     if constexpr (NativeProgram)
-        return "; " + onlyTheWindowsProgram("show the module's message",
-                                            "save " + request.image + " -o " + request.strip + " --auto-close");
+        return "; " + onlyTheWindowsProgram("show the module's message", "save ...");
     else
         return "; the module said: " + windowSummary(watcher->windows().back());
 }
@@ -69,7 +68,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         if (result == ErrBadParameters && !data)
             throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
-        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher, request));
+        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
         strip.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());

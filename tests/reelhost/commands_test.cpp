@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "hostkit_test_hooks.h"
 #include "image_file_support.h"
+#include "program_kind.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 #include "test_host.h"
@@ -63,7 +64,8 @@ protected:
 
     void save(const std::string& gridImage, const std::string& target) {
         reelhost::SaveRequest request{gridImage, "", target, {}};
-        request.headless.autoClose = true;
+        // The native program has no windows to close: it runs as a person runs it.
+        request.headless.autoClose = !reelhost::NativeProgram;
         reelhost::saveStrip(host, request, out);
     }
 
@@ -184,7 +186,10 @@ TEST_P(Commands, AFailedSaveLeavesTheTargetAsItWas) {
                                  image.pixels.begin() + (size_t(r) * image.cols + image.cols - 1) * 4);
              imagefiles::write(gridImage, image.cols - 1, image.rows, narrower);
          },
-         "ResultGeometryChanged (1)"},
+         // Natively the module's message is a record, which the program says it cannot show.
+         reelhost::NativeProgram ? "ResultGeometryChanged (1): the image no longer fits the strip's layout; the "
+                                   "native program cannot show the module's message; ./reelhost --windows save ... can"
+                                 : "ResultGeometryChanged (1)"},
         {"failed write", [&] {
              host.faults.supportFileCall = 1;
              host.faults.supportFileFault = HostkitFaultFail;

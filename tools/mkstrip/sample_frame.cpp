@@ -25,9 +25,9 @@ Rgb frameColour(int32_t frame) {
     return {uint8_t(c[0] * 255), uint8_t(c[1] * 255), uint8_t(c[2] * 255)};
 }
 
-Rgb scaled(const Rgb& c, double factor) {
-    return {uint8_t(c[0] * factor), uint8_t(c[1] * factor), uint8_t(c[2] * factor)};
-}
+// Three fifths of the colour, in integers: in floating point, extended
+// precision (i686) would put 225 x 0.6 just below 135.
+Rgb darker(const Rgb& c) { return {uint8_t(c[0] * 3 / 5), uint8_t(c[1] * 3 / 5), uint8_t(c[2] * 3 / 5)}; }
 
 Rgb textColour(const Rgb& background) {
     int luminance = (299 * background[0] + 587 * background[1] + 114 * background[2]) / 1000;
@@ -79,7 +79,7 @@ void paintSampleCell(const strip::Trailer& strip, int32_t frame, uint8_t* cell) 
 
     Rgb background = frameColour(frame);
     int border = std::min({2, width / 2, (bottom - top) / 2});
-    canvas.fill(0, top, width, bottom, scaled(background, 0.6));
+    canvas.fill(0, top, width, bottom, darker(background));
     canvas.fill(border, top + border, width - border, bottom - border, background);
     drawNumber(canvas, frame, 0, top, width, bottom - top, textColour(background));
 }
