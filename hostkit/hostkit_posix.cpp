@@ -2,6 +2,8 @@
 // supplies the kernel's _lread/_lwrite, which native builds lack, with faults.
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "test_hooks.h"
 
 // Moves up to count bytes, as one kernel transfer would; -1 on error.
@@ -20,6 +22,7 @@ static int64_t transfer(int fd, void* buffer, int64_t count, bool writing) {
 static bool moveBytes(int32_t fileHandle, void* buffer, int32_t wanted, bool writing, int32_t* moved) {
     const int64_t done = transfer(fileHandle, buffer, wanted, writing);
     *moved = done < 0 ? 0 : static_cast<int32_t>(done);
+    if (done < 0) keepSystemFailure(errno, writing);
     return done >= 0;
 }
 
@@ -35,7 +38,9 @@ extern "C" int16_t SetFPos(int32_t fileHandle, int32_t mode, int32_t offset) {
     CallFault fault = nextCallFault(HostkitCallSupport);
     if (fault.kind != HostkitFaultNone) return fault.code;
     int whence = mode == 2 ? SEEK_END : mode == 1 ? SEEK_CUR : SEEK_SET;
-    return lseek(fileHandle, offset, whence) < 0 ? HostkitBadPosition : 0;
+    if (lseek(fileHandle, offset, whence) >= 0) return 0;
+    keepSystemFailure(errno, false);
+    return HostkitBadPosition;
 }
 
 extern "C" int16_t MemError(void) { return currentMemError(); }

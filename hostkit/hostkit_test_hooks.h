@@ -30,5 +30,10 @@ HOSTKIT_HOOK void HostkitSetFaultRun(int32_t callKind, int32_t nthCall, int32_t 
                                      int16_t errorCode);
 // How many calls of that kind were made since the last arming.
 HOSTKIT_HOOK int32_t HostkitCallCount(int32_t callKind);
+// The system's error code (errno; GetLastError under Windows) of the last
+// FSRead, FSWrite or SetFPos that the system refused, and in *wasWrite whether
+// it was FSWrite; 0 when none was refused since the last call of this. The
+// real library keeps no such reason; the stand-in host shows it to a person.
+HOSTKIT_HOOK int32_t HostkitTakeSystemFailure(int32_t* wasWrite);
 // The code MemError reports until the next call of this.
 HOSTKIT_HOOK void HostkitSetMemError(int16_t code);

@@ -8,11 +8,22 @@
 
 static HANDLE fileOf(int32_t fileHandle) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fileHandle)); }
 
+// A transfer that moves less goes on, as the POSIX one does, so that a disk
+// that fills up reports its reason instead of only a short count.
 static bool moveBytes(int32_t fileHandle, void* buffer, int32_t wanted, bool writing, int32_t* moved) {
-    DWORD done = 0;
-    BOOL ok = writing ? WriteFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &done, nullptr)
-                      : ReadFile(fileOf(fileHandle), buffer, static_cast<DWORD>(wanted), &done, nullptr);
-    *moved = static_cast<int32_t>(done);
+    int32_t total = 0;
+    BOOL ok = TRUE;
+    while (ok && total < wanted) {
+        DWORD done = 0;
+        char* at = static_cast<char*>(buffer) + total;
+        const DWORD asked = static_cast<DWORD>(wanted - total);
+        ok = writing ? WriteFile(fileOf(fileHandle), at, asked, &done, nullptr)
+                     : ReadFile(fileOf(fileHandle), at, asked, &done, nullptr);
+        if (!ok) keepSystemFailure(int32_t(GetLastError()), writing);
+        if (done == 0) break;
+        total += static_cast<int32_t>(done);
+    }
+    *moved = total;
     return ok != FALSE;
 }
 
@@ -30,7 +41,10 @@ HOSTKIT_EXPORT int16_t SetFPos(int32_t fileHandle, int32_t mode, int32_t offset)
     DWORD method = mode == 2 ? FILE_END : mode == 1 ? FILE_CURRENT : FILE_BEGIN;
     LONG high = offset < 0 ? -1 : 0;
     DWORD low = SetFilePointer(fileOf(fileHandle), offset, &high, method);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return HostkitBadPosition;
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        keepSystemFailure(int32_t(GetLastError()), false);
+        return HostkitBadPosition;
+    }
     return 0;
 }
 

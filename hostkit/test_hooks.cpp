@@ -10,6 +10,7 @@ struct FaultPlan {
 };
 FaultPlan plans[2];
 int16_t memErrorCode = -108;
+int32_t failureCode = 0, failureWasWrite = 0;
 
 FaultPlan* planFor(int32_t callKind) {
     return callKind == HostkitCallKernel ? &plans[1] : &plans[0];
@@ -43,6 +44,18 @@ CallFault nextCallFault(int32_t callKind) {
 }
 
 int16_t currentMemError() { return memErrorCode; }
+
+void keepSystemFailure(int32_t code, bool writing) {
+    failureCode = code;
+    failureWasWrite = writing;
+}
+
+extern "C" int32_t HostkitTakeSystemFailure(int32_t* wasWrite) {
+    const int32_t code = failureCode;
+    *wasWrite = failureWasWrite;
+    failureCode = failureWasWrite = 0;
+    return code;
+}
 
 int16_t supportTransfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing, MoveBytes move) {
     CallFault fault = nextCallFault(HostkitCallSupport);

@@ -22,5 +22,8 @@ typedef bool (*MoveBytes)(int32_t fileHandle, void* buffer, int32_t wanted, bool
 // applied; the count moved is written back, as the real library does.
 int16_t supportTransfer(int32_t fileHandle, int32_t* count, void* buffer, bool writing, MoveBytes move);
 
+// Keeps the system's reason of a support-library call that the system refused.
+void keepSystemFailure(int32_t code, bool writing);
+
 // Support-library codes for what the file itself refuses.
 enum : int16_t { HostkitIoError = -36, HostkitEndOfFile = -39, HostkitBadPosition = -40 };

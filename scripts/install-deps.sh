@@ -13,11 +13,13 @@ WINDOWS_PACKAGES=(
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
-  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils
+  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
 )
 PACKAGES=("${NATIVE_PACKAGES[@]}")
+windows=1
 if [ "${1:-}" = --native ]; then
   shift
+  windows=""
 else
   PACKAGES+=("${WINDOWS_PACKAGES[@]}")
 fi
@@ -48,6 +50,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   [ -n "$updated" ] || $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+# Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
+# every name outside ASCII arrives changed.
+if [ -n "$windows" ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
+  $SUDO sed -i 's/^# *\(cs_CZ.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  $SUDO locale-gen >/dev/null
 fi
 
 "$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"

@@ -1,4 +1,5 @@
 #include "host_error.h"
+#include "system_reason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,6 +7,8 @@
 namespace host {
 
 std::string runtimeErrorText(int error) {
+    std::string behind = systemReasonBehind(error);
+    if (!behind.empty()) return behind;
     switch (error) {
     // Some failures set no errno (the Windows C runtime's limit of open files
     // among them), and strerror(0) would call that "Success".

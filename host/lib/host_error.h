@@ -15,6 +15,9 @@ struct HostError : std::runtime_error {
 // thread's last error under Windows, errno elsewhere; UTF-8, without a final
 // period, in the same words as runtimeErrorText for the reasons both know.
 std::string systemErrorText();
+// The same for an error code kept from earlier: a GetLastError value under
+// Windows, an errno value elsewhere.
+std::string systemErrorText(long code);
 // The C runtime's text for errno, as fopen, fread and fwrite set it; for an
 // errno of 0, a sentence saying that no reason was given. A full disk, a
 // refused permission and a closed pipe get plain words of their own.

@@ -1,9 +1,14 @@
 #include <cerrno>
 
 #include "host_error.h"
+#include "system_reason.h"
 
 namespace host {
 
 std::string systemErrorText() { return runtimeErrorText(errno); }
+
+std::string systemReasonBehind(int) { return ""; }
+
+std::string systemErrorText(long code) { return runtimeErrorText(int(code)); }
 
 }  // namespace host

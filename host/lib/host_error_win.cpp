@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "host_error.h"
+#include "system_reason.h"
 #include "utf8.h"
 
 namespace host {
@@ -33,14 +34,26 @@ std::string formattedText(DWORD error) {
 
 }  // namespace
 
-std::string systemErrorText() {
-    const DWORD error = GetLastError();
+// The Windows C runtime calls every system error it has no errno for EINVAL
+// (a full disk under wine, a closed pipe), keeping the system's in _doserrno.
+std::string systemReasonBehind(int error) {
+    if (error != EINVAL || _doserrno == 0) return "";
+    const long code = long(_doserrno);
+    _doserrno = 0;  // told once: a later EINVAL of its own is not this one
+    return systemErrorText(code);
+}
+
+std::string systemErrorText() { return systemErrorText(long(GetLastError())); }
+
+std::string systemErrorText(long code) {
+    const DWORD error = DWORD(code);
     switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return runtimeErrorText(ENOSPC);
     case ERROR_ACCESS_DENIED: return runtimeErrorText(EACCES);
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return runtimeErrorText(EPIPE);
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return runtimeErrorText(EPIPE);
     }
     std::string message = formattedText(error);
     if (message.empty()) message = "system error " + std::to_string(error);

@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "utf8.h"
+
 namespace host {
 namespace {
 
@@ -22,7 +24,7 @@ std::vector<uint8_t> resourceBytes(HMODULE module, const char* type, int id) {
 }  // namespace
 
 std::unique_ptr<Module> Module::load(const std::string& path) {
-    HMODULE handle = LoadLibraryA(path.c_str());
+    HMODULE handle = LoadLibraryW(wideFromUtf8(path).c_str());
     if (!handle) throw HostError("cannot load the module " + path + ": " + systemErrorText());
     std::unique_ptr<Module> module(new Module());
     module->handle_ = handle;

@@ -63,7 +63,8 @@ SpillFile::SpillFile(const std::string& folder) {
             return;
         }
         if (GetLastError() != ERROR_FILE_EXISTS)
-            throw HostError("cannot create a temporary file in " + realPath(where) + ": " + systemErrorText());
+            throw HostError("cannot create a temporary file in " + (folder.empty() ? realPath(where) : folder) +
+                            ": " + systemErrorText());
     }
 }
 

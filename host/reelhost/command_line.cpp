@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "commands.h"
 #include "console_cancel.h"
+#include "input_file.h"
 #include "module_location.h"
 #include "program_kind.h"
 #include "reelpack_version.h"
@@ -22,6 +23,8 @@ void addHeadlessOptions(CLI::App* command, Headless& headless) {
                         "like --auto-close, but wait for a screenshot of each window: writes DIR/ready-N, "
                         "waits for DIR/shot-N.done");
 }
+
+const CLI::Validator ExistingInput(inputFileProblem, "FILE");
 
 CLI::App* addCommand(CLI::App& app, const char* name, const char* description, const char* example) {
     CLI::App* command = app.add_subcommand(name, description);
@@ -73,7 +76,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     OpenRequest open;
     CLI::App* openCommand = addCommand(app, "open", "open a strip and write it as an RGBA PNG or PAM image plus sidecar",
                                        "reelhost open sample.rpk -o grid.png");
-    openCommand->add_option("strip", open.strip, "strip file")->required()->check(CLI::ExistingFile);
+    openCommand->add_option("strip", open.strip, "strip file")->required()->check(ExistingInput);
     openCommand->add_option("-o,--output", open.image, "image to write, .png or .pam; - for standard output")->required();
     openCommand->add_option("--format", open.format, "png or pam (default: from the output's name)")
         ->check(CLI::IsMember({"png", "pam"}));
@@ -83,12 +86,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     std::string infoStrip;
     CLI::App* infoCommand = addCommand(app, "info", "print the image, grid and layout record of a strip",
                                        "reelhost info sample.rpk");
-    infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(CLI::ExistingFile);
+    infoCommand->add_option("strip", infoStrip, "strip file")->required()->check(ExistingInput);
 
     SaveRequest save;
     CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(CLI::ExistingFile);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(ExistingInput);
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
@@ -110,7 +113,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     FramesRequest frames;
     CLI::App* framesCommand = addCommand(app, "frames", "write every frame of a strip as its own image",
                                          "reelhost frames sample.rpk -o frames");
-    framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(CLI::ExistingFile);
+    framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(ExistingInput);
     framesCommand->add_option("-o,--output", frames.directory, "a new or empty folder for the frames")->required();
     framesCommand->add_option("--format", frames.format, "png or pam (default png)")->check(CLI::IsMember({"png", "pam"}));
     framesCommand->add_flag("--without-leading-rows", frames.withoutLeadingRows,

@@ -14,6 +14,9 @@ std::FILE* openStdioFile(const std::string& path, const char* mode, std::string&
 bool createNewFile(const std::string& path);
 // Renames from over to, replacing it; throws CommandError naming both.
 void replaceFile(const std::string& from, const std::string& to);
+// Whether the folder lists the name, whatever it names: under wine the file
+// calls fail on a named pipe as on a missing file, and only the listing tells.
+bool nameListed(const std::string& path);
 // Removes a file, if it is there; also from the cancel thread, while the file
 // is still open for writing.
 void removeFile(const std::string& path);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,11 @@ bool createNewFile(const std::string& path) {
 void replaceFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         throw CommandError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
+}
+
+bool nameListed(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 void removeFile(const std::string& path) { ::unlink(path.c_str()); }

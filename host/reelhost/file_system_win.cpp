@@ -60,6 +60,14 @@ void replaceFile(const std::string& from, const std::string& to) {
         throw CommandError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
 }
 
+bool nameListed(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
 void removeFile(const std::string& path) { DeleteFileW(wide(path).c_str()); }
 
 }  // namespace reelhost

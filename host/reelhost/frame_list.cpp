@@ -37,13 +37,14 @@ bool numericOrder(const std::string& a, const std::string& b) {
 std::vector<std::string> directoryImages(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-        if (isFrameImage(it->path().filename().string()) && it->is_regular_file()) names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(fs::u8path(directory), error), end; !error && it != end; it.increment(error))
+        if (isFrameImage(it->path().filename().u8string()) && it->is_regular_file())
+            names.push_back(it->path().filename().u8string());
     if (error) throw CommandError("cannot list " + directory + ": " + error.message());
     if (names.empty()) throw CommandError(directory + " holds no .png or .pam images");
     std::sort(names.begin(), names.end(), numericOrder);
     std::vector<std::string> paths;
-    for (const std::string& name : names) paths.push_back((fs::path(directory) / name).string());
+    for (const std::string& name : names) paths.push_back((fs::u8path(directory) / fs::u8path(name)).u8string());
     return paths;
 }
 
@@ -52,9 +53,9 @@ std::vector<std::string> numberedImages(const std::string& pattern) {
     std::vector<std::string> paths;
     std::string name;
     int first = 0;
-    while (first <= 4 && numberedName(pattern, first, &name) && !fs::exists(name)) ++first;
+    while (first <= 4 && numberedName(pattern, first, &name) && !fs::exists(fs::u8path(name))) ++first;
     if (first > 4) throw CommandError("no file matches " + pattern + " (looked for the numbers 0 to 4)");
-    for (int number = first; number < INT32_MAX && numberedName(pattern, number, &name) && fs::exists(name); ++number)
+    for (int number = first; number < INT32_MAX && numberedName(pattern, number, &name) && fs::exists(fs::u8path(name)); ++number)
         paths.push_back(name);
     return paths;
 }
@@ -62,7 +63,7 @@ std::vector<std::string> numberedImages(const std::string& pattern) {
 }  // namespace
 
 bool isFrameImage(const std::string& name) {
-    std::string extension = fs::path(name).extension().string();
+    std::string extension = fs::u8path(name).extension().u8string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     return extension == ".png" || extension == ".pam";
 }
@@ -102,8 +103,8 @@ std::vector<std::string> expandFrameArguments(const std::vector<std::string>& ar
     for (const std::string& argument : arguments) {
         std::string unused;
         std::vector<std::string> found;
-        if (fs::is_directory(argument)) found = directoryImages(argument);
-        else if (!fs::exists(argument) && numberedName(argument, 0, &unused)) found = numberedImages(argument);
+        if (fs::is_directory(fs::u8path(argument))) found = directoryImages(argument);
+        else if (!fs::exists(fs::u8path(argument)) && numberedName(argument, 0, &unused)) found = numberedImages(argument);
         else found = {argument};  // a file that is missing or unreadable is named when it is opened
         paths.insert(paths.end(), found.begin(), found.end());
     }

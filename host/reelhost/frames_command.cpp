@@ -23,14 +23,14 @@ namespace {
 // A folder the command made is taken away again when it fails.
 class OutputFolder {
 public:
-    explicit OutputFolder(const std::string& path) : path_(path) {
+    explicit OutputFolder(const std::string& path) : path_(path), folder_(fs::u8path(path)) {
         std::error_code error;
-        made_ = !fs::exists(path_, error);
-        if (made_ && !fs::create_directories(path_, error))
+        made_ = !fs::exists(folder_, error);
+        if (made_ && !fs::create_directories(folder_, error))
             throw CommandError("cannot create the folder " + path_ + ": " + error.message());
-        if (!fs::is_directory(path_)) throw CommandError(path_ + " is not a folder");
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-            const std::string name = entry.path().filename().string();
+        if (!fs::is_directory(folder_)) throw CommandError(path_ + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
                 throw CommandError(path_ + " already holds " + name +
                                    "; frames go into a new or empty folder, so that a pack of it takes only them");
@@ -38,12 +38,13 @@ public:
     }
     ~OutputFolder() {
         std::error_code ignored;
-        if (made_ && !kept_) fs::remove(path_, ignored);  // only when empty: nothing of anyone else's goes
+        if (made_ && !kept_) fs::remove(folder_, ignored);  // only when empty: nothing of anyone else's goes
     }
     void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    fs::path folder_;
     bool made_ = false, kept_ = false;
 };
 
@@ -72,7 +73,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
         // the store knows the grid before the first cell arrives.
         host::Document doc;
         const int16_t described = host.describe(request.strip, doc);
-        if (described != 0) throw CommandError(describeResult(described));
+        if (described != 0) throw CommandError(describeResult(described, request.strip));
         if (!doc.documentInfo) throw CommandError("the module left no layout record");
         layout = decodeLayout(*doc.documentInfo);
         if (request.withoutLeadingRows && layout.frameHeight == 0)
@@ -92,7 +93,7 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
             return writeImageFile(file.path(), file.target(), format);
         });
         const int16_t result = host.open(request.strip, doc, store);
-        if (result != 0) throw CommandError(describeResult(result));
+        if (result != 0) throw CommandError(describeResult(result, request.strip));
         fieldsPath = inFolder(request.directory, FramesFieldsName);
         saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
         files.commit();

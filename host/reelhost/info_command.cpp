@@ -9,7 +9,7 @@ namespace reelhost {
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out) {
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), "cannot describe " + strip);
+    requireSuccess(host.describe(strip, doc), "cannot describe " + strip, strip);
     if (!doc.documentInfo) throw CommandError("cannot describe " + strip + ": the module left no layout record");
     StripLayout layout = decodeLayout(*doc.documentInfo);
     int cellHeight = layout.frameHeight + layout.leadingRows;

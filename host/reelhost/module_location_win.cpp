@@ -18,7 +18,7 @@ std::string moduleToLoad(const std::string& given) {
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);  // the path was cut to fit
     }
-    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").string();
+    return (std::filesystem::path(buffer.data()).parent_path() / "reelpack.dll").u8string();
 }
 
 }  // namespace reelhost

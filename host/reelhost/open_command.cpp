@@ -45,7 +45,7 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
         std::unique_ptr<host::RowSink> writer =
             images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
         host::WindowStore store(*writer);
-        requireSuccess(host.open(request.strip, doc, store), what);
+        requireSuccess(host.open(request.strip, doc, store), what, request.strip);
         if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
         if (file) file->close();
         else if (std::fflush(stdout) != 0) throw CommandError(what + ": standard output cannot be written");

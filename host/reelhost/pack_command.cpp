@@ -136,7 +136,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         doc.documentInfo = record;
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
-        if (result != 0) throw CommandError(describeResult(result));
+        if (result != 0) throw CommandError(describeResult(result, request.strip));
         target.commit();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
         throw CommandError("cannot pack " + request.strip + ": " + e.what());

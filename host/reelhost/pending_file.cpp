@@ -2,6 +2,7 @@
 
 #include "command_error.h"
 #include "file_system.h"
+#include "input_file.h"
 #include "temporary_files.h"
 #include "unique_name.h"
 
@@ -25,16 +26,29 @@ std::string createTemporary(const std::string& target) {
 
 }  // namespace
 
-PendingFile::PendingFile(std::string target) : target_(std::move(target)), temporary_(createTemporary(target_)) {}
+namespace {
+
+bool writtenInPlace(const std::string& target) {
+    const FileKind kind = fileKind(target);
+    return kind == FileKind::Pipe || kind == FileKind::Other;
+}
+
+}  // namespace
+
+PendingFile::PendingFile(std::string target)
+    : target_(std::move(target)),
+      inPlace_(writtenInPlace(target_)),
+      temporary_(inPlace_ ? target_ : createTemporary(target_)) {}
 
 PendingFile::~PendingFile() {
-    if (committed_) return;
+    if (committed_ || inPlace_) return;
     auto held = holdTemporaries();
     removeFile(temporary_);
     forgetTemporary(temporary_);
 }
 
 void PendingFile::commit() {
+    if (inPlace_) return;
     auto held = holdTemporaries();
     replaceFile(temporary_, target_);
     forgetTemporary(temporary_);
@@ -49,7 +63,8 @@ void PendingGroup::commit() {
         try {
             files_[i].commit();
         } catch (const CommandError&) {
-            for (size_t j = 0; j < i; ++j) removeFile(files_[j].target());
+            for (size_t j = 0; j < i; ++j)
+                if (!files_[j].inPlace()) removeFile(files_[j].target());
             throw;
         }
     }

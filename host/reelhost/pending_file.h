@@ -1,5 +1,7 @@
 // A file written under a temporary name beside its target and renamed over the
 // target only when complete, so that a failure never leaves a half-written file.
+// A target that is a device or a pipe (/dev/null, /dev/full) is written in
+// place: a rename would replace the device itself, and it keeps nothing to lose.
 #pragma once
 
 #include <deque>
@@ -16,11 +18,14 @@ public:
 
     const std::string& path() const { return temporary_; }
     const std::string& target() const { return target_; }
+    bool inPlace() const { return inPlace_; }
     // Renames the temporary file over the target; throws CommandError on failure.
     void commit();
 
 private:
-    std::string target_, temporary_;
+    std::string target_;
+    bool inPlace_;
+    std::string temporary_;
     bool committed_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "result_names.h"
 
 #include "command_error.h"
+#include "host_error.h"
+#include "hostkit_test_hooks.h"
 #include "shell/result_codes.h"
 #include "test_hooks.h"
 
@@ -29,14 +31,18 @@ constexpr KnownResult KnownResults[] = {
 
 }  // namespace
 
-std::string describeResult(int16_t code) {
+std::string describeResult(int16_t code, const std::string& file) {
+    int32_t wasWrite = 0;
+    const int32_t systemCode = code != 0 ? HostkitTakeSystemFailure(&wasWrite) : 0;
+    if (systemCode != 0 && !file.empty())
+        return (wasWrite ? "cannot write " : "cannot read ") + file + ": " + host::systemErrorText(systemCode);
     for (const KnownResult& known : KnownResults)
         if (known.code == code) return std::string(known.name) + " (" + std::to_string(code) + "): " + known.meaning;
     return "host code " + std::to_string(code);
 }
 
-void requireSuccess(int16_t code, const std::string& what) {
-    if (code != 0) throw CommandError(what + ": " + describeResult(code));
+void requireSuccess(int16_t code, const std::string& what, const std::string& file) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code, file));
 }
 
 }  // namespace reelhost

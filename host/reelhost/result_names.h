@@ -8,9 +8,11 @@
 namespace reelhost {
 
 // "ErrCannotRead (-30501): not a strip, or ..."; unknown codes as "host code N".
-std::string describeResult(int16_t code);
+// When the support library's call on file failed for a reason of the system,
+// that reason instead: "cannot write FILE: no space left on the device".
+std::string describeResult(int16_t code, const std::string& file = "");
 
 // Throws CommandError "what: <description>" unless code is 0.
-void requireSuccess(int16_t code, const std::string& what);
+void requireSuccess(int16_t code, const std::string& what, const std::string& file = "");
 
 }  // namespace reelhost

@@ -68,7 +68,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         if (result == ErrBadParameters && !data)
             throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
-        if (result != 0) throw CommandError(what + ": " + describeResult(result) + moduleMessage(watcher));
+        if (result != 0)
+            throw CommandError(what + ": " + describeResult(result, request.strip) + moduleMessage(watcher));
         strip.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());

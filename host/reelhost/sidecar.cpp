@@ -76,7 +76,7 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
     // Binary: the same bytes from the Windows program as from the native one.
-    std::ofstream out(path, std::ios::trunc | std::ios::binary);
+    std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
     if (!out) throw SidecarError("cannot create the sidecar " + shownAs);
     writeSidecar(out, data);
     out.close();
@@ -113,10 +113,10 @@ DocumentData parseSidecar(std::istream& in, const std::string& name) {
 
 std::optional<DocumentData> loadSidecar(const std::string& path) {
     std::error_code error;
-    bool present = std::filesystem::exists(path, error);
+    bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
     if (error) throw SidecarError(path + ": " + error.message());
     if (!present) return std::nullopt;
-    std::ifstream in(path);
+    std::ifstream in(std::filesystem::u8path(path));
     if (!in) throw SidecarError(path + ": cannot be opened");
     return parseSidecar(in, path);
 }

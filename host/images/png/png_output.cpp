@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host_error.h"
 #include "image_codec.h"
 
 namespace images {
@@ -55,8 +56,8 @@ void PngOutput::flush() {
 }
 
 void PngOutput::fail() const {
-    int error = errno;
-    throw ImageError(name_ + ": cannot be written" + (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+    // In the words of every other output, so that a closed pipe reads alike.
+    throw ImageError(name_ + ": cannot be written: " + host::runtimeErrorText(errno));
 }
 
 }  // namespace images

@@ -1,0 +1,18 @@
+// What a name given on the command line names, and the check of an input:
+// CLI11's ExistingFile for any UTF-8 name, saying what is there instead when
+// it is not a file. A named pipe is refused: the module reads a strip's
+// trailer from its end first.
+#pragma once
+
+#include <string>
+
+namespace reelhost {
+
+enum class FileKind { Missing, Regular, Folder, Pipe, Other };
+
+// Links followed. Under wine a named pipe or a device is Other.
+FileKind fileKind(const std::string& path);
+// Empty when path names a regular file (or a link to one); the reason otherwise.
+std::string inputFileProblem(const std::string& path);
+
+}  // namespace reelhost

@@ -1,0 +1,29 @@
+#!/bin/bash
+# Runs a Windows program under wine so that every catchable signal ends it as
+# a Ctrl-C would: wine ends the program at SIGTERM, SIGHUP and SIGQUIT without
+# a word to it, and only SIGINT reaches it, as a console Ctrl-C. So those are
+# passed on as SIGINT, and the program stops and removes its unfinished files.
+#   wine-run.sh PROGRAM.exe [ARGUMENT...]
+# Standard input, output and the exit status are the program's own.
+set -uo pipefail
+# shellcheck source=scripts/wine-env.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+# A background job would get /dev/null as its input and SIGINT ignored:
+# standard input is passed on explicitly and SIGINT given back its default.
+(trap - INT QUIT; exec wine "$@") <&0 &
+child=$!
+signalled=""
+trap 'signalled=1; kill -INT "$child" 2>/dev/null' INT TERM HUP QUIT
+# A trapped signal interrupts wait; wait again until the program has ended.
+while :; do
+  wait "$child"
+  status=$?
+  kill -0 "$child" 2>/dev/null || break
+done
+# Before the program has installed its handler (wine's start-up, about 0.15 s)
+# wine ends it at a SIGINT with status 0 and no word: that is no success.
+if [ -n "$signalled" ] && [ "$status" -eq 0 ]; then
+  echo "reelhost: cancelled" >&2
+  exit 130
+fi
+exit "$status"
