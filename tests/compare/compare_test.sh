@@ -9,7 +9,7 @@ set -uo pipefail
 native_bin=$(readlink -f "$1") windows_bin=$(readlink -f "$2") version=$3
 decoder="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/pngdecode.py"
 for program in "$native_bin/reelhost" "$native_bin/mkstrip" "$windows_bin/reelhost.exe"; do
-  [ -x "$program" ] || [ -f "$program" ] || { echo "compare: $program is missing; build the linux and mingw presets" >&2; exit 1; }
+  [ -f "$program" ] || { echo "compare: $program is missing; build the linux and mingw presets" >&2; exit 1; }
 done
 
 # Each check returns non-zero after saying what failed; a strip stops at its
@@ -31,16 +31,16 @@ both() {
 }
 same() { cmp -s "$1" "$2" || fail "$1 and $2 differ: $(cmp "$1" "$2" 2>&1 | head -n 1)"; }
 pixels() { python3 "$decoder" "$1" >"$1.rgba" || fail "$1 does not decode: $(python3 "$decoder" "$1" 2>&1 >/dev/null)"; }
-# The samples of a PAM: its last WIDTH x HEIGHT x 4 bytes.
+# pam_pixels PAM RGBA: the PAM ends with those pixels, after its header.
 pam_pixels() { tail -c "$(stat -c %s "$2")" "$1" | cmp -s - "$2" || fail "$2 does not hold the pixels of $1"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 cd "$work" || exit 1
 
 [ "$(native --version)" = "reelhost $version" ] || fail "native --version: $(native --version 2>&1)"
 [ "$(windows --version)" = "reelhost $version" ] || fail "windows --version: $(windows --version 2>&1)"
-
 
 # name, then mkstrip's options: one grid column with leading rows; three grid
 # columns with a blank cell; three full grid columns with leading rows and
