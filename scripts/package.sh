@@ -29,6 +29,7 @@ rm -rf "$OUT/_CPack_Packages"
 
 try=$(mktemp -d)
 trap 'rm -rf "$try"' EXIT
+trap 'exit 130' INT TERM HUP
 build/linux/bin/mkstrip -o "$try/sample.rpk" -n 4 -W 8 -H 6 >/dev/null
 for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
   name=$(basename "$package")
