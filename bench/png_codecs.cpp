@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
             size_t eq = arg.find('=');
             pngs.push_back({arg.substr(0, eq), arg.substr(eq + 1)});
         }
-        std::printf("\ndecode to RGBA rows, one core (reader: fast path with %s, libspng for the rest):\n",
+        std::printf("\ndecode to RGBA rows: libspng on one thread; the reader (%s) inflating on a second thread:\n",
                     images::ZlibInflater::codecName());
         for (const auto& [name, path] : pngs) {
             std::string size = mb(readFile(path.c_str()).size());

@@ -8,6 +8,8 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "image_codec.h"
 #include "invariant.h"
+#include "png_files.h"
 #include "png_reader.h"
 
 namespace {
@@ -27,19 +30,6 @@ constexpr uint64_t MaxPixels = uint64_t(1) << 20;
 
 uint32_t bigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// The IDAT chunks' data, joined; read without the reader's chunk walk.
-Bytes imageData(const uint8_t* data, size_t size) {
-    Bytes stream;
-    for (size_t at = 8; at <= size && size - at >= 12;) {
-        uint32_t length = bigEndian(data + at);
-        if (length > size - at - 12) break;
-        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) stream.insert(stream.end(), data + at + 8, data + at + 8 + length);
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
-        at += 12 + size_t(length);
-    }
-    return stream;
-}
-
 void fixCrcs(Bytes& png) {
     for (size_t at = 8; png.size() >= 12 && png.size() - at >= 12;) {
         uint32_t length = bigEndian(&png[at]);
@@ -48,22 +38,6 @@ void fixCrcs(Bytes& png) {
         for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
         at += 12 + size_t(length);
     }
-}
-
-bool isWholeZlibStream(const Bytes& stream) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    Bytes sink(1 << 16);
-    z.next_in = const_cast<uint8_t*>(stream.data());
-    z.avail_in = uInt(stream.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = sink.data();
-        z.avail_out = uInt(sink.size());
-        result = inflate(&z, Z_NO_FLUSH);
-    }
-    inflateEnd(&z);
-    return result == Z_STREAM_END;
 }
 
 bool decodeOurs(const uint8_t* data, size_t size, Bytes& pixels, std::string& convertedFrom) {
@@ -115,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     std::string convertedFrom;
     bool accepted = decodeOurs(data, size, ours, convertedFrom), whole = false;
     bool decoded = decodeSpng(data, size, theirs, whole);
-    bool wholeStream = isWholeZlibStream(imageData(data, size));
+    // Read without the reader's chunk walk, by zlib.
+    bool wholeStream = pngtest::zlibStreamLength(pngtest::imageData(png)) > 0;
     if (accepted) {
         require(decoded, "what the reader accepts libspng decodes");
         require(ours == theirs, "the reader's pixels are libspng's");

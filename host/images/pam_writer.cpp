@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    [[noreturn]] void failed() { throw ImageError(name_ + ": cannot be written: " + host::runtimeErrorText(errno)); }
+    [[noreturn]] void failed() { throw ImageError(name_ + ": cannot be written: " + host::writeErrorText(out_)); }
 
     std::FILE* out_;
     std::string name_;

@@ -2,6 +2,7 @@
 // made itself, with a one-sentence reason. Module results travel as codes.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +23,10 @@ std::string systemErrorText(long code);
 // errno of 0, a sentence saying that no reason was given. A full disk, a
 // refused permission and a closed pipe get plain words of their own.
 std::string runtimeErrorText(int error);
+// The reason a write to stream just failed. The Windows C runtime turns a
+// write that moved only part of its bytes into an error with a stale reason;
+// the stream is then asked once more, and the system's answer is the reason
+// (a full disk, a closed pipe). Elsewhere, runtimeErrorText(errno).
+std::string writeErrorText(std::FILE* stream);
 
 }  // namespace host

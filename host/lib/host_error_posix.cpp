@@ -9,6 +9,8 @@ std::string systemErrorText() { return runtimeErrorText(errno); }
 
 std::string systemReasonBehind(int) { return ""; }
 
+std::string writeErrorText(std::FILE*) { return runtimeErrorText(errno); }
+
 std::string systemErrorText(long code) { return runtimeErrorText(int(code)); }
 
 }  // namespace host

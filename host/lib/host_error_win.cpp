@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <io.h>
+
 #include <cerrno>
 
 #include "host_error.h"
@@ -16,7 +18,7 @@ std::string formattedText(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide = length != 0 ? std::wstring(text, length) : std::wstring();
     if (text) LocalFree(text);
     std::wstring kept;
@@ -35,12 +37,26 @@ std::string formattedText(DWORD error) {
 }  // namespace
 
 // The Windows C runtime calls every system error it has no errno for EINVAL
-// (a full disk under wine, a closed pipe), keeping the system's in _doserrno.
+// (a closed pipe among them), keeping the system's own in _doserrno.
 std::string systemReasonBehind(int error) {
     if (error != EINVAL || _doserrno == 0) return "";
     const long code = long(_doserrno);
     _doserrno = 0;  // told once: a later EINVAL of its own is not this one
     return systemErrorText(code);
+}
+
+std::string writeErrorText(std::FILE* stream) {
+    const int error = errno;
+    if (error == EINVAL && _doserrno == 0) {
+        // The runtime saw fewer bytes written and no error. The stream is
+        // broken already; one more byte shows why, as a second write would.
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+        DWORD written = 0;
+        const char probe = 0;
+        if (handle != INVALID_HANDLE_VALUE && !WriteFile(handle, &probe, 1, &written, nullptr)) return systemErrorText();
+        if (handle != INVALID_HANDLE_VALUE && written == 0) return runtimeErrorText(ENOSPC);
+    }
+    return runtimeErrorText(error);
 }
 
 std::string systemErrorText() { return systemErrorText(long(GetLastError())); }

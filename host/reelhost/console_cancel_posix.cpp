@@ -12,11 +12,16 @@ namespace reelhost {
 
 namespace {
 
-// SIGQUIT asks to quit now; the others leave time to stop cleanly.
+// SIGQUIT asks to quit now; the others leave time to stop cleanly. A signal
+// ignored when the process started (nohup's SIGHUP, SIGINT in a script's
+// background job) stays ignored, as the one who started it asked.
 sigset_t cancelSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&set, signal);
+    }
     return set;
 }
 

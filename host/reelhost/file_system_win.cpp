@@ -44,6 +44,10 @@ std::FILE* openStdioFile(const std::string& path, const char* mode, std::string&
         reason = host::runtimeErrorText(errno);
         _close(fd);
     }
+    // CREATE_ALWAYS over the reserved temporary file leaves ERROR_ALREADY_EXISTS
+    // as the thread's last error, which the runtime would give as the reason of
+    // a write cut short.
+    SetLastError(ERROR_SUCCESS);
     return file;
 }
 

@@ -25,8 +25,10 @@ int main() {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    // Images go to standard output in pipes: no newline translation, and text
-    // lines end as they do on the machine that reads them. Texts are UTF-8.
+    // Images come from standard input and go to standard output in pipes: no
+    // newline translation, and text lines end as they do on the machine that
+    // reads them. Texts are UTF-8.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);

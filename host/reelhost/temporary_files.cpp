@@ -8,14 +8,15 @@ namespace reelhost {
 
 namespace {
 
+// Never destroyed: an end at once may come while the process exits.
 std::recursive_mutex& lock() {
-    static std::recursive_mutex held;
-    return held;
+    static auto* held = new std::recursive_mutex;
+    return *held;
 }
 
 std::set<std::string>& kept() {
-    static std::set<std::string> paths;
-    return paths;
+    static auto* paths = new std::set<std::string>;
+    return *paths;
 }
 
 }  // namespace

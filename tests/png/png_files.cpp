@@ -136,19 +136,24 @@ std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png) {
         uLong crc = crc32(0, &png[at + 4], uInt(length + 4));
         if (crc != bigEndian(&png[at + 8 + length])) return {};
         chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8), at, length});
+        if (chunks.back().type == "IEND") break;
         at += 12 + size_t(length);
     }
     return chunks;
 }
 
-bool idatIsOneZlibStream(const std::vector<uint8_t>& png) {
+std::vector<uint8_t> imageData(const std::vector<uint8_t>& png) {
     std::vector<uint8_t> stream;
     for (const Chunk& chunk : chunksOf(png))
         if (chunk.type == "IDAT") stream.insert(stream.end(), png.begin() + chunk.offset + 8, png.begin() + chunk.offset + 8 + chunk.length);
+    return stream;
+}
+
+size_t zlibStreamLength(const std::vector<uint8_t>& stream) {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
+    if (inflateInit(&z) != Z_OK) return 0;
     std::vector<uint8_t> sink(1 << 16);
-    z.next_in = stream.data();
+    z.next_in = const_cast<uint8_t*>(stream.data());
     z.avail_in = uInt(stream.size());
     int result = Z_OK;
     while (result == Z_OK) {
@@ -156,9 +161,14 @@ bool idatIsOneZlibStream(const std::vector<uint8_t>& png) {
         z.avail_out = uInt(sink.size());
         result = inflate(&z, Z_NO_FLUSH);
     }
-    bool whole = result == Z_STREAM_END && z.avail_in == 0;
+    size_t length = result == Z_STREAM_END ? stream.size() - z.avail_in : 0;
     inflateEnd(&z);
-    return whole;
+    return length;
+}
+
+bool idatIsOneZlibStream(const std::vector<uint8_t>& png) {
+    std::vector<uint8_t> stream = imageData(png);
+    return !stream.empty() && zlibStreamLength(stream) == stream.size();
 }
 
 void fixCrc(std::vector<uint8_t>& png, size_t offset) {

@@ -49,9 +49,14 @@ struct Chunk {
     size_t offset;  // of its length field in the file
     uint32_t length;
 };
-// The chunks of a PNG file, each with a checked CRC; empty when the file does
-// not parse.
+// The chunks of a PNG file up to its end chunk, each with a checked CRC;
+// empty when the file does not parse.
 std::vector<Chunk> chunksOf(const std::vector<uint8_t>& png);
+// The data of the IDAT chunks, joined.
+std::vector<uint8_t> imageData(const std::vector<uint8_t>& png);
+// How many bytes of stream make a whole zlib stream, Adler-32 included; 0
+// when it never ends.
+size_t zlibStreamLength(const std::vector<uint8_t>& stream);
 // Whether the IDAT chunks hold one complete zlib stream, Adler-32 included.
 bool idatIsOneZlibStream(const std::vector<uint8_t>& png);
 // Recomputes the CRC of the chunk whose length field is at offset.

@@ -20,6 +20,7 @@
 #include "host_error.h"
 #include "input_file.h"
 #include "pending_file.h"
+#include "spill_file.h"
 #include "strip_builder.h"
 #include "test_host.h"
 
@@ -140,6 +141,17 @@ TEST(InputFile, ANamedPipeIsCalledOne) {
     EXPECT_NE(err.str().find(pipe + " is a named pipe"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("does not exist"), std::string::npos) << err.str();
 #endif
+}
+
+// Under wine a person finds the file by its name on the machine, not by a drive letter.
+TEST(SpillFile, IsNamedByItsRealPath) {
+#ifdef _WIN32
+    if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) GTEST_SKIP() << "not under wine";
+#endif
+    host::SpillFile file("");
+    ASSERT_FALSE(file.path().empty());
+    EXPECT_EQ(file.path().front(), '/') << file.path();
+    EXPECT_NE(file.path().find("reelhost-grid-"), std::string::npos) << file.path();
 }
 
 TEST(SystemErrorText, GivesPlainWordsAndNoUnfilledInsert) {

@@ -1,7 +1,13 @@
 #include "fast_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "image_codec.h"
@@ -11,21 +17,38 @@ namespace images {
 
 namespace {
 
+// Inflating and unfiltering each take a core's time: a thread of its own
+// inflates batches of rows ahead, a few batches at most, while the caller's
+// thread unfilters them.
 class FastRows : public host::RowSource {
 public:
     FastRows(std::unique_ptr<PngInput> input, const host::ImageShape& shape, int pixelBytes)
         : input_(std::move(input)), shape_(shape), pixelBytes_(pixelBytes) {
         size_t fileRowBytes = size_t(shape.cols) * size_t(pixelBytes);
+        stride_ = fileRowBytes + 1;
+        batchRows_ = int32_t(std::clamp<size_t>(BatchBytes / stride_, 1, size_t(shape.rows)));
         try {
             inflater_ = std::make_unique<ZlibInflater>();
             read_ = input_->takeRead();
-            filtered_.resize(fileRowBytes + 1);
+            for (Batch& batch : batches_) batch.filtered.resize(size_t(batchRows_) * stride_);
             row_.resize(fileRowBytes);
             above_.assign(fileRowBytes, 0);
+            pending_ = {read_.data(), read_.size()};
+            thread_ = std::thread(&FastRows::produce, this);
         } catch (const std::bad_alloc&) {
             input_->fail("there is not enough memory to decode it");
+        } catch (const std::system_error&) {
+            input_->fail("the thread that decodes it cannot be started");
         }
-        pending_ = {read_.data(), read_.size()};
+    }
+
+    ~FastRows() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
     }
 
     host::ImageShape shape() const override { return shape_; }
@@ -35,8 +58,8 @@ public:
             input_->fail("rows beyond the image's " + std::to_string(shape_.rows) + " were asked for");
         size_t bytes = row_.size();
         for (int32_t i = 0; i < count; ++i, ++next_) {
-            inflateInto(filtered_.data(), filtered_.size());
-            if (!unfilterRow(filtered_[0], filtered_.data() + 1, above_.data(), row_.data(), bytes, pixelBytes_))
+            const uint8_t* filtered = nextFilteredRow();
+            if (!unfilterRow(filtered[0], filtered + 1, above_.data(), row_.data(), bytes, pixelBytes_))
                 input_->fail(DamagedDataReason);
             uint8_t* out = rows + size_t(i) * shape_.rowBytes();
             if (pixelBytes_ == 4) {
@@ -51,10 +74,77 @@ public:
             }
             row_.swap(above_);
         }
-        if (count > 0 && next_ == shape_.rows) finish();
+        // The last row is given only with the stream checked to its end.
+        if (count > 0 && next_ == shape_.rows) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return finished_ || !error_.empty(); });
+            if (!error_.empty()) throw ImageError(error_);
+        }
     }
 
 private:
+    // Large enough that the two threads seldom wait for each other: under
+    // wine every wake-up is a round trip to its server.
+    static constexpr size_t BatchBytes = size_t(1) << 20;
+
+    struct Batch {
+        std::vector<uint8_t> filtered;  // rows with their filter type bytes
+        int32_t rows = 0;
+        bool ready = false;  // inflated and not yet given back
+    };
+
+    // The next filtered row, in the oldest batch; a batch that failed to
+    // inflate throws where its rows are asked for.
+    const uint8_t* nextFilteredRow() {
+        if (rowInBatch_ == batchRowsHeld_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (batchRowsHeld_ > 0) {
+                batches_[consume_].ready = false;
+                consume_ = (consume_ + 1) % batches_.size();
+                if (producerWaits_) changed_.notify_all();
+            }
+            consumerWaits_ = true;
+            changed_.wait(lock, [&] { return batches_[consume_].ready || !error_.empty(); });
+            consumerWaits_ = false;
+            if (!batches_[consume_].ready) throw ImageError(error_);
+            batchRowsHeld_ = batches_[consume_].rows;
+            rowInBatch_ = 0;
+        }
+        return batches_[consume_].filtered.data() + size_t(rowInBatch_++) * stride_;
+    }
+
+    // The inflating thread: every batch in turn, then the end of the stream.
+    void produce() {
+        try {
+            size_t b = 0;
+            for (int32_t done = 0; done < shape_.rows; done += batches_[b].rows, b = (b + 1) % batches_.size()) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    producerWaits_ = true;
+                    changed_.wait(lock, [&] { return stopping_ || !batches_[b].ready; });
+                    producerWaits_ = false;
+                    if (stopping_) return;
+                }
+                int32_t rows = std::min(batchRows_, shape_.rows - done);
+                inflateInto(batches_[b].filtered.data(), size_t(rows) * stride_);
+                std::lock_guard<std::mutex> lock(mutex_);
+                batches_[b].rows = rows;
+                batches_[b].ready = true;
+                if (consumerWaits_) changed_.notify_all();
+            }
+            finish();
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        } catch (const ImageError& e) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = e.what();
+        } catch (const std::bad_alloc&) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = input_->name() + ": there is not enough memory to decode it";
+        }
+        changed_.notify_all();
+    }
+
     // The next size bytes of the inflated stream; the stream may not end
     // before them.
     void inflateInto(uint8_t* out, size_t size) {
@@ -97,12 +187,28 @@ private:
     std::unique_ptr<PngInput> input_;
     host::ImageShape shape_;
     int pixelBytes_;
+    size_t stride_ = 0;  // a filtered row's bytes
+    int32_t batchRows_ = 1;
+
+    // The inflating thread's own.
     std::unique_ptr<ZlibInflater> inflater_;
     std::vector<uint8_t> read_;  // what libspng read of the image data
     ChunkWalker::Span pending_;  // input not yet inflated
     bool streamEnded_ = false;
-    std::vector<uint8_t> filtered_, row_, above_;
+
+    // The caller's thread's own.
+    std::vector<uint8_t> row_, above_;
     int32_t next_ = 0;
+    size_t consume_ = 0;  // the batch rows come from
+    int32_t rowInBatch_ = 0, batchRowsHeld_ = 0;
+
+    std::array<Batch, 3> batches_;  // a ring, filled in order
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false, finished_ = false;
+    bool producerWaits_ = false, consumerWaits_ = false;  // only a waiting thread is woken
+    std::string error_;  // the inflating thread's failure, whole
+    std::thread thread_;
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <spng.h>
 
+#include <cerrno>
+
+#include "host_error.h"
 #include "image_codec.h"
 
 namespace images {
@@ -63,7 +66,7 @@ ChunkWalker::Span PngInput::nextImageData() {
             if (span.size > 0 || walker_.ended()) return span;
             if (buffer_.empty()) buffer_.resize(ReadBytes);
             size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
-            if (got == 0) fail(std::ferror(in_) ? "the file cannot be read" : TruncatedReason);
+            if (got == 0) fail(std::ferror(in_) ? "cannot be read: " + host::runtimeErrorText(errno) : TruncatedReason);
             next_ = buffer_.data();
             end_ = next_ + got;
         }

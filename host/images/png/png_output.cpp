@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "host_error.h"
@@ -57,7 +56,7 @@ void PngOutput::flush() {
 
 void PngOutput::fail() const {
     // In the words of every other output, so that a closed pipe reads alike.
-    throw ImageError(name_ + ": cannot be written: " + host::runtimeErrorText(errno));
+    throw ImageError(name_ + ": cannot be written: " + host::writeErrorText(out_));
 }
 
 }  // namespace images

@@ -29,10 +29,9 @@ inline void storePixel(uint8_t* p, __m128i v) {
 
 inline __m128i absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
-// The byte sum of a filtered pixel and its prediction, kept in 16-bit lanes.
-inline __m128i addBytes(__m128i x, __m128i prediction) {
-    return _mm_and_si128(_mm_add_epi16(x, prediction), _mm_set1_epi16(0xFF));
-}
+// The byte sum of a filtered pixel and its prediction, kept in 16-bit lanes:
+// adding bytes wraps each low byte and leaves the high bytes zero.
+inline __m128i addBytes(__m128i x, __m128i prediction) { return _mm_add_epi8(x, prediction); }
 
 template <int N, uint8_t Type>
 void unfilterPixels(const uint8_t* in, const uint8_t* above, uint8_t* out, size_t bytes) {
@@ -51,12 +50,11 @@ void unfilterPixels(const uint8_t* in, const uint8_t* above, uint8_t* out, size_
                 __m128i pc = absolute(_mm_add_epi16(pa, pb));
                 pa = absolute(pa);
                 pb = absolute(pb);
+                // Ties go to a, then to b: c, replaced by b where pb is
+                // smallest, replaced by a where pa is.
                 __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-                __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-                __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
-                __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-                __m128i nearest = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
-                                               _mm_and_si128(takeC, c));
+                __m128i nearest = _mm_xor_si128(c, _mm_and_si128(_mm_xor_si128(b, c), _mm_cmpeq_epi16(smallest, pb)));
+                nearest = _mm_xor_si128(nearest, _mm_and_si128(_mm_xor_si128(a, nearest), _mm_cmpeq_epi16(smallest, pa)));
                 a = addBytes(x, nearest);
             }
             c = b;
