@@ -1,4 +1,4 @@
-// The file a PNG goes to, chunk by chunk. Every failure is an ImageError that
+// The file a PNG goes to, chunk by chunk. Every failure is an host::HostError that
 // names the file.
 #pragma once
 
