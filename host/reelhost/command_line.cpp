@@ -57,9 +57,16 @@ struct Requests {
     FramesRequest frames;
 };
 
+// The loaded module, where it came from, and the host that drives it (none
+// for a command that only reads the module's resources).
+struct Loaded {
+    const host::Module& module;
+    const std::string& path;
+    host::Host* host;
+};
+
 // A command of the table: its options, what a failure of it could not do (the
-// one prefix of every failure's reason), and its run, with a host unless it
-// only reads the module's resources.
+// one prefix of every failure's reason), and its run.
 struct Command {
     const char* name;
     const char* description;
@@ -67,20 +74,18 @@ struct Command {
     void (*options)(CLI::App& command, Requests& r);
     std::string (*task)(const Requests& r);
     bool drivesModule;
-    void (*run)(const host::Module& module, host::Host* host, Requests& r, std::ostream& out);
+    void (*run)(const Loaded& loaded, const Requests& r, std::ostream& out);
 };
 
 const Command Commands[] = {
     {"module", "print what the module's resources declare", "reelhost module",
      [](CLI::App&, Requests&) {},
      [](const Requests&) { return std::string("cannot read the module's resources"); }, false,
-     [](const host::Module& module, host::Host*, Requests& r, std::ostream& out) {
-         printModule(module, r.modulePath, out);
-     }},
+     [](const Loaded& loaded, const Requests&, std::ostream& out) { printModule(loaded.module, loaded.path, out); }},
     {"about", "show the module's about box", "reelhost about",
      [](CLI::App& command, Requests& r) { addHeadlessOptions(&command, r.about); },
      [](const Requests&) { return std::string("cannot show the module's about box"); }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { showAbout(*host, r.about, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { showAbout(*loaded.host, r.about, out); }},
     {"open", "open a strip and write it as an RGBA PNG or PAM image plus sidecar", "reelhost open sample.rpk -o grid.png",
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.open.strip, "strip file")->required()->check(ExistingInput);
@@ -91,13 +96,13 @@ const Command Commands[] = {
                             "sidecar to write (default: image path + .reelpack; none for standard output)");
      },
      [](const Requests& r) { return "cannot open " + r.open.strip; }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { openStrip(*host, r.open, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { openStrip(*loaded.host, r.open, out); }},
     {"info", "print the image, grid and layout record of a strip", "reelhost info sample.rpk",
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.infoStrip, "strip file")->required()->check(ExistingInput);
      },
      [](const Requests& r) { return "cannot describe " + r.infoStrip; }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { describeStrip(*host, r.infoStrip, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { describeStrip(*loaded.host, r.infoStrip, out); }},
     {"save", "write a PNG or PAM grid image and its sidecar back as a strip", "reelhost save grid.png -o sample.rpk",
      [](CLI::App& command, Requests& r) {
          command.add_option("image", r.save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
@@ -108,7 +113,7 @@ const Command Commands[] = {
          addHeadlessOptions(&command, r.save.headless);
      },
      [](const Requests& r) { return "cannot save " + r.save.strip; }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { saveStrip(*host, r.save, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { saveStrip(*loaded.host, r.save, out); }},
     {"pack", "make a new strip from images of one size (PNG or PAM), in order",
      "reelhost pack frames/frame_%04d.png -o new.rpk",
      [](CLI::App& command, Requests& r) {
@@ -128,7 +133,7 @@ const Command Commands[] = {
                             "take those fields and the leading rows from this file, as `frames` writes it");
      },
      [](const Requests& r) { return "cannot pack " + r.pack.strip; }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { packStrip(*host, r.pack, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { packStrip(*loaded.host, r.pack, out); }},
     {"frames", "write every frame of a strip as its own image", "reelhost frames sample.rpk -o frames",
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.frames.strip, "strip file")->required()->check(ExistingInput);
@@ -141,20 +146,19 @@ const Command Commands[] = {
                           "leave out the leading rows of each cell (kept by default)");
      },
      [](const Requests& r) { return "cannot write the frames of " + r.frames.strip; }, true,
-     [](const host::Module&, host::Host* host, Requests& r, std::ostream& out) { writeFrames(*host, r.frames, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { writeFrames(*loaded.host, r.frames, out); }},
 };
 
 // Loads the module and runs the command; what it throws is the reason.
-void runCommand(const Command& command, Requests& r, std::ostream& out) {
+void runCommand(const Command& command, const Requests& r, std::ostream& out) {
     const std::string path = moduleToLoad(r.modulePath);
-    r.modulePath = path;
     std::unique_ptr<host::Module> module = host::Module::load(path);
-    if (!command.drivesModule) return command.run(*module, nullptr, r, out);
+    if (!command.drivesModule) return command.run({*module, path, nullptr}, r, out);
     host::Host host(*module);
     ConsoleCancel cancel(host);
     // Drawn while the module reports progress: open, save, pack, frames.
     TerminalProgress progress(host, command.name);
-    command.run(*module, &host, r, out);
+    command.run({*module, path, &host}, r, out);
 }
 
 }  // namespace
