@@ -1,7 +1,7 @@
 // The reelhost commands, each driving the module through a host::Host the way
-// the editor would. They print what they did to out and throw host::HostError on
-// failure, one sentence that says what could not be done and why, having left
-// no partial output file.
+// the editor would. They print what they did to out and throw host::HostError
+// on failure with the reason in one sentence (the command line says what could
+// not be done), having left no partial output file.
 #pragma once
 
 #include <cstdio>

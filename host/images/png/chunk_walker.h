@@ -21,8 +21,9 @@ public:
     };
 
     // Walks from p towards end and returns the next image data found, moving p
-    // past it; an empty span when the bytes ran out first. Throws host::HostError with
-    // what is wrong, as the end of a sentence that names the file.
+    // past it; an empty span when the bytes ran out first. Throws
+    // host::HostError with what is wrong, as the end of a sentence that names
+    // the file.
     Span next(const uint8_t*& p, const uint8_t* end);
 
     // The end chunk has been read, CRC and all; later bytes are not looked at.
