@@ -11,6 +11,7 @@
 #include "input_file.h"
 #include "module_location.h"
 #include "program_kind.h"
+#include "reelpack_version.h"
 #include "terminal_progress.h"
 
 namespace reelhost {
@@ -172,6 +173,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.allow_windows_style_options(false);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
+    app.set_version_flag("--version", "reelhost " REELPACK_VERSION, "print the version and exit");
     Requests requests;
     app.add_option("--module", requests.modulePath,
                    "the module to load, by the Windows program only (default: reelpack.dll beside reelhost.exe)");
