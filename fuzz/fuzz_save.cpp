@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::TestHost h(*module);
     applyFaultKnobs(in + KnobsOffset, h.faults);
     const int16_t result = h.save(doc, path);
-    checkHostAfter(h, result);
+    checkHostAfter(h);
     if (result == 0) checkSaved(doc, path);
     return 0;
 }

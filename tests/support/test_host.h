@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "plugin_host.h"
+#include "host.h"
+#include "host_error.h"
+#include "image_window.h"
 
 namespace host {
 
