@@ -3,7 +3,8 @@
 # declares and describes, opens the strip to a PNG, screenshots the about box,
 # edits one frame the way an image editor would and saves the strip back, then
 # shows that only that frame's bytes changed; packs drawn frames into a new
-# strip and takes it apart again. It leaves the README's pictures in docs/images.
+# strip and takes it apart again; makes a strip from a video and a video from
+# it through pipes. It leaves the README's pictures in docs/images.
 # The native program does the work; the Windows program, under wine, reads the
 # module's resources and shows its windows for the screenshots.
 #   NATIVE_BIN   where the native reelhost and mkstrip are (build/linux/bin)
@@ -181,6 +182,10 @@ if reelhost save cropped.png --sidecar sample.png.reelpack -o cropped.rpk 2>nati
   fail "the native program saved a cropped image"
 fi
 echo "the native program, which has no windows, says: $(cat native-save.err)"
+
+step "a strip from a video and a video from a strip, through pipes of PAM images (scripts/video-pipes.sh)"
+NATIVE_BIN="$NATIVE" VIDEO_DIR="$OUT/video" "$ROOT/scripts/video-pipes.sh"
+echo "the clip, its strip and the video made back from the strip: $OUT/video/clip.mp4, clip.rpk, back.mp4"
 
 step "the README's pictures, in $IMAGES"
 mkdir -p "$IMAGES"

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the configurations and runs every test: the DLL under wine in a
-# virtual X server, and natively under the sanitizers at 32 and 64 bits.
+# virtual X server (with the native Release program compared against the
+# Windows one), and natively under the sanitizers at 32 and 64 bits.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-"$ROOT/scripts/build.sh" mingw native native64
+"$ROOT/scripts/build.sh" mingw native native64 linux
 source "$ROOT/scripts/wine-env.sh"
 
 # ctest waits for the pipes of wine's helper processes; starting a persistent

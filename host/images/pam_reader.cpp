@@ -140,10 +140,12 @@ public:
         // pixel i's samples lie at or after its place, so none is overwritten unread.
         uint8_t* samples = rows + pixels * size_t(4 - depth_);
         const size_t bytes = pixels * size_t(depth_);
-        if (std::fread(samples, 1, bytes, in_) != bytes) {
+        const size_t got = std::fread(samples, 1, bytes, in_);
+        if (got != bytes) {
             if (std::ferror(in_)) throw ImageError(name_ + ": cannot be read: " + host::runtimeErrorText(errno));
-            throw ImageError(name_ + " is cut short: it ends within row " + std::to_string(read_ + 1) + " of its " +
-                             std::to_string(shape_.rows));
+            const size_t rowsRead = got / (size_t(shape_.cols) * size_t(depth_));
+            throw ImageError(name_ + " is cut short: it ends within row " + std::to_string(read_ + rowsRead + 1) +
+                             " of its " + std::to_string(shape_.rows));
         }
         if (depth_ == 3)
             for (size_t i = 0; i < pixels; ++i) {
@@ -164,7 +166,20 @@ private:
     int32_t read_ = 0;
 };
 
+OpenedImage imageOf(std::FILE* in, const std::string& name, const PamHeader& header) {
+    OpenedImage image;
+    image.rows = std::make_unique<PamSource>(in, name, header);
+    if (header.depth == 3) image.convertedFrom = "8-bit RGB";
+    return image;
+}
+
 }  // namespace
+
+OpenedImage readPam(std::FILE* in, const std::string& name) {
+    const PamHeader header = readHeader(in, name);
+    checkSamples(header, name);
+    return imageOf(in, name, header);
+}
 
 OpenedImage openPam(std::FILE* in, const std::string& name) {
     const PamHeader header = readHeader(in, name);
@@ -174,10 +189,7 @@ OpenedImage openPam(std::FILE* in, const std::string& name) {
         throw ImageError(name + " is cut short: its header promises " + std::to_string(header.width) + " x " +
                          std::to_string(header.height) + " pixels of " + std::to_string(header.depth) + " bytes (" +
                          std::to_string(raster) + " bytes), but only " + std::to_string(*left) + " follow it");
-    OpenedImage image;
-    image.rows = std::make_unique<PamSource>(in, name, header);
-    if (header.depth == 3) image.convertedFrom = "8-bit RGB";
-    return image;
+    return imageOf(in, name, header);
 }
 
 }  // namespace images

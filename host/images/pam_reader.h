@@ -15,4 +15,8 @@ namespace images {
 // rows' source throws ImageError when the file ends early.
 OpenedImage openPam(std::FILE* in, const std::string& name);
 
+// The same without the length check, for a stream where more images follow:
+// a file cut short shows only when its rows are read.
+OpenedImage readPam(std::FILE* in, const std::string& name);
+
 }  // namespace images

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "format/strip_layout.h"
+#include "format/strip_plan.h"
 
 namespace host {
 
@@ -46,35 +46,34 @@ void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::s
 
 namespace {
 
-StripLayout layoutOf(const Document& doc) {
+// The plan of the record a document keeps, by the grid the record holds: an
+// open leaves the derived one, and a save hands back what the sidecar kept.
+StripPlan planOf(const Document& doc) {
     if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
     StripLayout layout;
     std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
-    return layout;
+    StripPlan plan{};
+    if (!planStoredGrid(&layout, &plan)) {
+        char reason[256];
+        refusalSentence(&plan.refusal, reason, sizeof reason);
+        throw HostError(std::string("the layout record gives no grid rows: ") + reason);
+    }
+    return plan;
 }
 
 }  // namespace
 
-int32_t gridRowHeight(const Document& doc) {
-    const StripLayout layout = layoutOf(doc);
-    const int32_t height = int32_t(layout.frameHeight) + layout.leadingRows;
-    if (height < 1)
-        throw HostError("the layout record gives cells of " + std::to_string(height) + " rows, so no grid row");
-    return height;
-}
+int32_t gridRowHeight(const Document& doc) { return planOf(doc).cellHeight; }
 
 std::vector<int32_t> gridColumnEdges(const Document& doc) {
-    const StripLayout layout = layoutOf(doc);
+    const StripPlan plan = planOf(doc);
     std::vector<int32_t> edges{0};
-    // A record without positive cells gives one strip; the edges only shape how
-    // a spilled grid row is kept, never which pieces it takes.
-    for (int32_t x = 0; layout.frameWidth > 0 && x < doc.cols;) {
-        for (int32_t width : {int32_t(layout.frameWidth), std::max(int32_t(layout.columnGap), int32_t(0))}) {
-            x += width;
+    for (int32_t column = 0; column < plan.gridColumns; ++column) {
+        const AreaRect cell = cellAreaOf(&plan, column);
+        for (int32_t x : {int32_t(cell.left), int32_t(cell.right)})
             if (x > edges.back() && x < doc.cols) edges.push_back(x);
-        }
     }
-    if (doc.cols > 0) edges.push_back(doc.cols);
+    if (doc.cols > edges.back()) edges.push_back(doc.cols);
     return edges;
 }
 

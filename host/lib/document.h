@@ -34,12 +34,12 @@ size_t imageBytes(const ImageShape& shape, const std::string& what);
 // Makes bytes hold shape's rows, all zero; throws HostError naming what and its
 // size when there is no room.
 void holdRows(std::vector<uint8_t>& bytes, const ImageShape& shape, const std::string& what);
-// The rows of one grid row: the cell height the layout record gives. Throws
-// HostError without a record or with a height below one row.
+// The rows of one grid row: the cell height of the layout record's plan.
+// Throws HostError without a record or with one the plan refuses.
 int32_t gridRowHeight(const Document& doc);
-// The image columns where the layout record's cells and gaps begin and end,
-// from 0 to the image's width, each once: the column strips of a grid row.
-// Throws HostError without a record.
+// The image columns where the plan's cells and gaps begin and end, from 0 to
+// the image's width, each once: the column strips of a grid row. Throws as
+// gridRowHeight.
 std::vector<int32_t> gridColumnEdges(const Document& doc);
 
 // A piece as the host's messages name it: "(top, left, bottom, right)".

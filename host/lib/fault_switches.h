@@ -17,6 +17,7 @@ struct Faults {
     int16_t allocationError = -108;         // what a refused allocateBuffer returns
     bool idOnRefusal = false;               // a refused allocation still writes a nonzero id
     bool noIdOnSuccess = false;             // a granted allocation leaves the id at 0
+    bool lendingThrows = false;             // lending a buffer runs out of memory (std::bad_alloc)
     int refuseNewHandle = 0;                // the Nth newHandle returns 0
     int16_t memError = -108;                // what MemError reports after a refused newHandle
     int supportFileCall = 0;                // the Nth FSRead/FSWrite/SetFPos call ...

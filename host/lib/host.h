@@ -61,6 +61,9 @@ public:
     // Why the host last stopped an operation, as its exception said; empty when
     // the last operation ran to its end.
     std::string hostError;
+    // The size of the last buffer the module asked for that this process could
+    // not hold (the host refused it with ErrNoMemory); 0 when none, per operation.
+    int32_t refusedBufferBytes = 0;
 
     // Step by step, for tests.
     void beginOperation();                        // a fresh data slot (0)

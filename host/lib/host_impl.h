@@ -2,6 +2,7 @@
 // buffers and handles it lent, and the open file. Shared by the host's sources.
 #pragma once
 
+#include <exception>
 #include <list>
 #include <map>
 #include <vector>
@@ -36,6 +37,7 @@ struct Host::Impl {
     int32_t nextBufferId = 1;
     int allocationCalls = 0, newHandleCalls = 0, abortCalls = 0;
     std::optional<std::array<Fixed16, 2>> receivedPitch;
+    std::exception_ptr callbackFailure;  // what a callback threw, rethrown once the module returns
 #ifdef _WIN32
     HANDLE file = INVALID_HANDLE_VALUE;
 #else
@@ -47,8 +49,14 @@ struct Host::Impl {
     static int32_t hostCallback(int32_t selector, HostSlot* data);
     static Handle newHandle(int32_t size);
     static int32_t allocateBuffer(int32_t size, int32_t* bufferId);
-    static void* lockBuffer(int32_t bufferId, int32_t moveHigh);
-    static int32_t freeBuffer(int32_t bufferId);
+    static void* lockBuffer(int32_t bufferId, int32_t moveHigh) noexcept;
+    static int32_t freeBuffer(int32_t bufferId) noexcept;
+    // The callbacks' work, which may throw; the callbacks above never do.
+    static int32_t answerAbort();
+    static int32_t answerCallback(int32_t selector, HostSlot* data);
+    static int32_t lendBuffer(int32_t size, int32_t* bufferId);
+    template <typename Result, typename Body>
+    static Result guarded(Result fallback, Body body) noexcept;
 
     // The lent buffer that p points into, and the bytes from p to its end.
     const LentBuffer* bufferHolding(const void* p, size_t* room) const;

@@ -1,9 +1,12 @@
 // The host's services to the module: its callbacks, the memory it lends, the
 // file, and single entry-point calls.
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "host_impl.h"
 #include "hostkit_test_hooks.h"
+#include "shell/result_codes.h"
 
 namespace host {
 
@@ -19,7 +22,24 @@ constexpr uint8_t FreshHandleByte = 0xCD;  // a new handle is not cleared: the m
 
 Host* Host::Impl::current = nullptr;
 
+// The module is built without unwind tables: an exception thrown into it ends
+// the process. Each callback keeps what it throws for the host to rethrow once
+// the module has returned, and answers the module with fallback.
+template <typename Result, typename Body>
+Result Host::Impl::guarded(Result fallback, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        if (current && !current->impl_->callbackFailure) current->impl_->callbackFailure = std::current_exception();
+        return fallback;
+    }
+}
+
 int32_t Host::Impl::testAbort() {
+    return guarded<int32_t>(1, [] { return answerAbort(); });  // a failed test stops the module
+}
+
+int32_t Host::Impl::answerAbort() {
     Host* h = current;
     ++h->log.aborts;
     ++h->impl_->abortCalls;
@@ -28,13 +48,19 @@ int32_t Host::Impl::testAbort() {
 }
 
 int32_t Host::Impl::updateProgress(int32_t done, int32_t total) {
-    Host* h = current;
-    h->log.progress.emplace_back(done, total);
-    if (h->onProgress) h->onProgress(done, total);
-    return 0;
+    return guarded<int32_t>(0, [&] {
+        Host* h = current;
+        h->log.progress.emplace_back(done, total);
+        if (h->onProgress) h->onProgress(done, total);
+        return 0;
+    });
 }
 
 int32_t Host::Impl::hostCallback(int32_t selector, HostSlot* data) {
+    return guarded<int32_t>(-1, [&] { return answerCallback(selector, data); });
+}
+
+int32_t Host::Impl::answerCallback(int32_t selector, HostSlot* data) {
     Host* h = current;
     h->log.callbacks.emplace_back(selector, *data);
     Fixed16* pair = nullptr;
@@ -58,21 +84,41 @@ int32_t Host::Impl::hostCallback(int32_t selector, HostSlot* data) {
 }
 
 Handle Host::Impl::newHandle(int32_t size) {
-    Host* h = current;
-    h->log.newHandles.push_back(size);
-    ++h->impl_->newHandleCalls;
-    if (size < 0 || (h->faults.refuseNewHandle != 0 && h->impl_->newHandleCalls == h->faults.refuseNewHandle)) {
-        HostkitSetMemError(h->faults.memError);
-        return nullptr;
-    }
-    return h->newHandle(size);
+    return guarded<Handle>(nullptr, [&]() -> Handle {
+        Host* h = current;
+        h->log.newHandles.push_back(size);
+        ++h->impl_->newHandleCalls;
+        if (size < 0 || (h->faults.refuseNewHandle != 0 && h->impl_->newHandleCalls == h->faults.refuseNewHandle)) {
+            HostkitSetMemError(h->faults.memError);
+            return nullptr;
+        }
+        try {
+            return h->newHandle(size);
+        } catch (const std::bad_alloc&) {  // a refusal the module reports, not a failure of the host
+            HostkitSetMemError(ErrNoMemory);
+            return nullptr;
+        }
+    });
 }
 
 int32_t Host::Impl::allocateBuffer(int32_t size, int32_t* bufferId) {
+    return guarded<int32_t>(ErrNoMemory, [&]() -> int32_t {
+        try {
+            return lendBuffer(size, bufferId);
+        } catch (const std::bad_alloc&) {  // a refusal the module reports, not a failure of the host
+            current->impl_->buffers.erase(current->impl_->nextBufferId);
+            current->refusedBufferBytes = size;
+            return ErrNoMemory;
+        }
+    });
+}
+
+int32_t Host::Impl::lendBuffer(int32_t size, int32_t* bufferId) {
     Host* h = current;
     Impl* impl = h->impl_.get();
-    h->log.allocations.push_back(size);
     ++impl->allocationCalls;
+    h->log.allocations.push_back(size);
+    if (h->faults.lendingThrows) throw std::bad_alloc();
     const bool refused = size < 0 || size > h->faults.maxBufferBytes ||
                          (h->faults.refuseAllocation != 0 && impl->allocationCalls == h->faults.refuseAllocation);
     if (refused && !h->faults.idOnRefusal) return h->faults.allocationError;
@@ -84,19 +130,20 @@ int32_t Host::Impl::allocateBuffer(int32_t size, int32_t* bufferId) {
     const int32_t lent = refused ? 16 : size;
     LentBuffer& buffer = impl->buffers[impl->nextBufferId];
     buffer.size = lent;
-    buffer.bytes.assign(static_cast<size_t>(lent) + GuardBytes, GuardByte);
+    buffer.bytes.assign(size_t(lent) + GuardBytes, GuardByte);
     *bufferId = impl->nextBufferId++;
     return refused ? h->faults.allocationError : 0;
 }
 
-void* Host::Impl::lockBuffer(int32_t bufferId, int32_t) {
+// Neither throws: a map look-up, an erase and counters.
+void* Host::Impl::lockBuffer(int32_t bufferId, int32_t) noexcept {
     Host* h = current;
     ++h->log.locks;
     auto found = h->impl_->buffers.find(bufferId);
     return found == h->impl_->buffers.end() ? nullptr : found->second.bytes.data();
 }
 
-int32_t Host::Impl::freeBuffer(int32_t bufferId) {
+int32_t Host::Impl::freeBuffer(int32_t bufferId) noexcept {
     Host* h = current;
     ++h->log.frees;
     h->impl_->buffers.erase(bufferId);
@@ -144,6 +191,8 @@ void Host::beginOperation() {
     impl_->platform.ownerWindow = ownerWindow;
     dataSlot_ = 0;
     impl_->allocationCalls = impl_->newHandleCalls = impl_->abortCalls = 0;
+    impl_->callbackFailure = nullptr;
+    refusedBufferBytes = 0;
     impl_->receivedPitch.reset();
     HostkitSetFault(HostkitCallSupport, faults.supportFileCall, faults.supportFileFault, faults.fileError);
     HostkitSetFault(HostkitCallKernel, faults.kernelFileCall, faults.kernelFileFault, faults.fileError);
@@ -154,6 +203,7 @@ int16_t Host::callRaw(int32_t selectorSlot, void* block, int16_t presetResult) {
     int16_t result = presetResult;
     module_.entry()(selectorSlot, block, &dataSlot_, &result);
     log.calls.push_back(CallRecord{selectorSlot, result, params_->area, params_->pixelData != nullptr, params_->rowStride});
+    if (std::exception_ptr failure = std::exchange(impl_->callbackFailure, nullptr)) std::rethrow_exception(failure);
     return result;
 }
 

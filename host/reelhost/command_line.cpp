@@ -10,6 +10,7 @@
 #include "input_file.h"
 #include "module_location.h"
 #include "program_kind.h"
+#include "reelpack_version.h"
 #include "terminal_progress.h"
 
 namespace reelhost {
@@ -24,6 +25,8 @@ void addHeadlessOptions(CLI::App* command, Headless& headless) {
 }
 
 const CLI::Validator ExistingInput(inputFileProblem, "FILE");
+const CLI::Validator ExistingInputOrStandardInput(
+    [](const std::string& path) { return path == StandardInput ? std::string() : inputFileProblem(path); }, "FILE or -");
 
 CLI::App* addCommand(CLI::App& app, const char* name, const char* description, const char* example) {
     CLI::App* command = app.add_subcommand(name, description);
@@ -61,6 +64,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.allow_windows_style_options(false);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.require_subcommand(1);
+    app.set_version_flag("--version", "reelhost " REELPACK_VERSION, "print the version and exit");
     std::string modulePath;
     app.add_option("--module", modulePath, "the module to load, by the Windows program only (default: reelpack.dll beside reelhost.exe)");
 
@@ -89,7 +93,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     SaveRequest save;
     CLI::App* saveCommand = addCommand(app, "save", "write a PNG or PAM grid image and its sidecar back as a strip",
                                        "reelhost save grid.png -o sample.rpk");
-    saveCommand->add_option("image", save.image, "grid image, .png or .pam")->required()->check(ExistingInput);
+    saveCommand->add_option("image", save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
+        ->required()
+        ->check(ExistingInputOrStandardInput);
     saveCommand->add_option("-o,--output", save.strip, "strip file to write")->required();
     saveCommand->add_option("--sidecar", save.sidecar, "sidecar to read (default: image path + .reelpack)");
     addHeadlessOptions(saveCommand, save.headless);
@@ -97,10 +103,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     PackRequest pack;
     CLI::App* packCommand = addCommand(app, "pack", "make a new strip from images of one size (PNG or PAM), in order",
                                        "reelhost pack frames/frame_%04d.png -o new.rpk");
-    packCommand->add_option("images", pack.images, "images, folders of images, or a numbered pattern such as frame_%04d.png")
+    packCommand->add_option("images", pack.images,
+                            "images, folders of images, or a numbered pattern such as frame_%04d.png; - alone for a "
+                            "stream of PAM images on standard input")
         ->required();
     packCommand->add_option("-o,--output", pack.strip, "strip file to write")->required();
-    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::Range(0, 30000));
+    packCommand->add_option("--leading-rows", pack.leadingRows, "rows added above each frame")->check(CLI::NonNegativeNumber);
     packCommand->add_option("--leading-colour", pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");
     packCommand->add_option("--format-word", pack.formatWord, "the trailer's formatWord, 0x and up to 8 hex digits (default 0)");
     packCommand->add_option("--opaque", pack.opaqueShort, "the trailer's opaqueShort, 0x and up to 4 hex digits (default 0)");
@@ -112,8 +120,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* framesCommand = addCommand(app, "frames", "write every frame of a strip as its own image",
                                          "reelhost frames sample.rpk -o frames");
     framesCommand->add_option("strip", frames.strip, "strip file")->required()->check(ExistingInput);
-    framesCommand->add_option("-o,--output", frames.directory, "a new or empty folder for the frames")->required();
-    framesCommand->add_option("--format", frames.format, "png or pam (default png)")->check(CLI::IsMember({"png", "pam"}));
+    framesCommand->add_option("-o,--output", frames.directory,
+                              "a new or empty folder for the frames; - for a stream of PAM images on standard output")
+        ->required();
+    framesCommand->add_option("--format", frames.format, "png or pam (default png; pam for standard output)")
+        ->check(CLI::IsMember({"png", "pam"}));
     framesCommand->add_flag("--without-leading-rows", frames.withoutLeadingRows,
                             "leave out the leading rows of each cell (kept by default)");
 

@@ -4,6 +4,7 @@
 // no partial output file.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,34 +37,42 @@ struct OpenRequest {
 // The image name that means standard output: no sidecar unless one is named,
 // and no report on standard output, which carries the image.
 constexpr const char* StandardOutput = "-";
+// The image argument that means standard input: for pack a stream of PAM
+// images, for save the grid image, whose sidecar --sidecar must then name.
+constexpr const char* StandardInput = "-";
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
 
 struct SaveRequest {
-    std::string image, sidecar, strip;  // image: .png or .pam; sidecar empty: beside the image
+    std::string image, sidecar, strip;  // image: .png or .pam, or StandardInput; sidecar empty: beside the image
     Headless headless;
+    std::FILE* standardInput = stdin;   // what StandardInput reads, in binary mode
 };
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);
 
 // A new strip from images of one size, through the module's save as an editor
 // saves a new document. Empty texts mean "not given".
 struct PackRequest {
-    std::vector<std::string> images;  // files, directories, patterns (frame_list.h)
+    std::vector<std::string> images;  // files, directories, patterns (frame_list.h); or StandardInput alone
     std::string strip;
     std::string fieldsFile;           // a sidecar, e.g. the one `frames` writes: uninterpreted fields, leading rows
     int leadingRows = -1;             // -1: none, or the fields file's
     std::string leadingColour;        // RRGGBBAA, plane 0 first; zero by default
     std::string formatWord, opaqueShort, tailBytes;  // 0x..., 0x..., 20 hex digits
+    std::FILE* standardInput = stdin;  // what StandardInput reads, in binary mode
 };
 void packStrip(host::Host& host, const PackRequest& request, std::ostream& out);
 
 // Every frame of a strip as its own image in a new or empty folder, with the
-// strip's layout record beside them (framesFieldsName) for a later pack.
+// strip's layout record beside them (framesFieldsName) for a later pack; or,
+// for the directory StandardOutput, as a stream of PAM images on standard
+// output, with no layout record and no report.
 struct FramesRequest {
     std::string strip, directory;
-    std::string format = "png";       // png or pam
+    std::string format;               // png or pam; empty: png in a folder, pam on standard output
     bool withoutLeadingRows = false;
+    std::FILE* standardOutput = stdout;  // what StandardOutput writes, in binary mode
 };
 void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out);
 

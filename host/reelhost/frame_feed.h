@@ -29,6 +29,7 @@ public:
     // Throws when the document's image is not the layout's grid.
     void begin(const host::Document& doc) override;
     host::ImageShape shape() const override { return grid_; }
+    const StripPlan& plan() const { return plan_; }
     // The next rows of the current frame, or the first of the next frame;
     // any other band is refused, since the rows before it are gone.
     bool get(const host::Piece& piece, std::string* why) override;

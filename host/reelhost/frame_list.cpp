@@ -44,7 +44,7 @@ std::vector<std::string> directoryImages(const std::string& directory) {
     if (names.empty()) throw CommandError(directory + " holds no .png or .pam images");
     std::sort(names.begin(), names.end(), numericOrder);
     std::vector<std::string> paths;
-    for (const std::string& name : names) paths.push_back((fs::u8path(directory) / fs::u8path(name)).u8string());
+    for (const std::string& name : names) paths.push_back(inFolder(directory, name));
     return paths;
 }
 
@@ -61,6 +61,11 @@ std::vector<std::string> numberedImages(const std::string& pattern) {
 }
 
 }  // namespace
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return folder + (separated ? "" : "/") + name;
+}
 
 bool isFrameImage(const std::string& name) {
     std::string extension = fs::u8path(name).extension().u8string();

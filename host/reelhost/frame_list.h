@@ -15,6 +15,10 @@ namespace reelhost {
 // images, a pattern that matches nothing or that is not one integer conversion.
 std::vector<std::string> expandFrameArguments(const std::vector<std::string>& arguments);
 
+// folder/name, joined with '/', which Windows takes too, so that printed
+// paths can be pasted into a shell.
+std::string inFolder(const std::string& folder, const std::string& name);
+
 // A .png or .pam name, in any case: what a folder of frames holds.
 bool isFrameImage(const std::string& name);
 

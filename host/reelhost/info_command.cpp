@@ -4,26 +4,29 @@
 #include "commands.h"
 #include "layout_fields.h"
 #include "result_names.h"
+#include "strip_check.h"
 
 namespace reelhost {
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out) {
+    const std::string what = "cannot describe " + strip;
+    const CheckedStrip checked = checkStripFile(strip, what);
+    const StripPlan& plan = checked.plan;
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), "cannot describe " + strip, strip);
-    if (!doc.documentInfo) throw CommandError("cannot describe " + strip + ": the module left no layout record");
-    StripLayout layout = decodeLayout(*doc.documentInfo);
-    int cellHeight = layout.frameHeight + layout.leadingRows;
-    int64_t cells = int64_t(layout.gridRows) * layout.gridColumns;
+    requireSuccess(host.describe(strip, doc), host, plan, what, strip);
+    if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
+    const StripLayout layout = decodeLayout(*doc.documentInfo);
 
     out << "strip       " << strip << "\n";
+    if (checked.warning) out << "warning     " << *checked.warning << "\n";
     out << "image       " << doc.cols << " x " << doc.rows << " pixels, mode " << doc.colorMode << ", "
         << doc.planeCount << " planes of " << doc.bitDepth << " bits, " << host::fixedToDouble(doc.resolutionH)
         << " x " << host::fixedToDouble(doc.resolutionV) << " resolution\n";
-    out << "grid        " << layout.gridRows << " rows x " << layout.gridColumns << " columns of cells, gap "
-        << layout.columnGap << "\n";
-    out << "cell        " << layout.frameWidth << " x " << cellHeight << " (frame " << layout.frameWidth << " x "
+    out << "grid        " << plan.gridRows << " rows x " << plan.gridColumns << " columns of cells, gap "
+        << plan.columnGap << "\n";
+    out << "cell        " << plan.frameWidth << " x " << plan.cellHeight << " (frame " << layout.frameWidth << " x "
         << layout.frameHeight << ", " << layout.leadingRows << " leading rows)\n";
-    out << "frames      " << layout.frameCount << " (" << cells - layout.frameCount << " blank cells)\n";
+    out << "frames      " << plan.frameCount << " (" << plan.cellCount - plan.frameCount << " blank cells)\n";
     out << "layout record (native byte order, as the host keeps it):\n";
     writeLayoutLines(out, *doc.documentInfo, "  ");
 }

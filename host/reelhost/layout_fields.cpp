@@ -110,17 +110,24 @@ void writeLayoutLines(std::ostream& out, const LayoutRecord& record, const std::
         out << indent << std::left << std::setw(11) << field.name << " = " << formatField(record, field) << "\n";
 }
 
+LayoutRecord recordOfTrailer(const uint8_t* trailer) {
+    LayoutRecord record{};
+    for (const LayoutField& field : LayoutFields) {
+        if (field.kind == LayoutField::Bytes) {
+            std::memcpy(record.data() + field.offset, trailer + field.offset, field.size);
+            continue;
+        }
+        uint32_t value = 0;  // big-endian in the file
+        for (size_t i = 0; i < field.size; ++i) value = value << 8 | trailer[field.offset + i];
+        storeUnsigned(record, field, value);
+    }
+    return record;
+}
+
 StripLayout decodeLayout(const LayoutRecord& record) {
     StripLayout layout;
     std::memcpy(&layout, record.data(), sizeof layout);
     return layout;
-}
-
-host::ImageShape gridImageShape(const StripLayout& layout) {
-    host::ImageShape shape;
-    shape.cols = int32_t(layout.gridColumns) * (layout.frameWidth + layout.columnGap) - layout.columnGap;
-    shape.rows = (int32_t(layout.frameHeight) + layout.leadingRows) * layout.gridRows;
-    return shape;
 }
 
 }  // namespace reelhost

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "format/strip_layout.h"
-#include "image_rows.h"
 
 namespace reelhost {
 
@@ -40,8 +39,8 @@ void writeLayoutLines(std::ostream& out, const LayoutRecord& record, const std::
 
 StripLayout decodeLayout(const LayoutRecord& record);
 
-// The grid image of a sound record: gridColumns cells and the gaps between
-// them across, gridRows cells down, four planes.
-host::ImageShape gridImageShape(const StripLayout& layout);
+// The record of a file's 36-byte trailer, whose numbers are big-endian; the
+// tail bytes are copied as they are.
+LayoutRecord recordOfTrailer(const uint8_t* trailer);
 
 }  // namespace reelhost

@@ -2,6 +2,7 @@
 // it the sidecar that a later save hands back to the module. The image streams
 // through a window of one grid row on its way to the encoder.
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "command_error.h"
@@ -9,6 +10,8 @@
 #include "image_files.h"
 #include "pending_file.h"
 #include "result_names.h"
+#include "same_file.h"
+#include "strip_check.h"
 #include "sidecar.h"
 #include "stdio_file.h"
 
@@ -34,26 +37,28 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     host::Document doc;
     try {
         const images::ImageFormat format = formatOf(request, toStandardOutput, what);  // before any file is made
-        std::optional<PendingFile> image, sidecar;
+        refuseOutputOverInput(what, request.image, {request.strip});
+        refuseOutputOverInput(what, sidecarPath, {request.strip, request.image});
+        const CheckedStrip checked = checkStripFile(request.strip, what);
+        if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+        // The image first: a sidecar appears only with the image it belongs to.
+        PendingGroup outputs;
         std::optional<StdioFile> file;
         if (!toStandardOutput) {
-            image.emplace(request.image);
-            file.emplace(image->path(), "wb", request.image);
+            const PendingFile& image = outputs.add(request.image);
+            file.emplace(image.path(), "wb", request.image);
         }
-        if (!sidecarPath.empty()) sidecar.emplace(sidecarPath);
+        const PendingFile* sidecar = sidecarPath.empty() ? nullptr : &outputs.add(sidecarPath);
         std::FILE* stream = toStandardOutput ? stdout : file->get();
         std::unique_ptr<host::RowSink> writer =
             images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
         host::WindowStore store(*writer);
-        requireSuccess(host.open(request.strip, doc, store), what, request.strip);
+        requireSuccess(host.open(request.strip, doc, store), host, checked.plan, what, request.strip);
         if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
         if (file) file->close();
         else if (std::fflush(stdout) != 0) throw CommandError(what + ": standard output cannot be written");
-        if (sidecar) {
-            saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
-            sidecar->commit();
-        }
-        if (image) image->commit();
+        if (sidecar) saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+        outputs.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());
     } catch (const host::HostError& e) {

@@ -1,8 +1,10 @@
-// reelhost pack: a new strip from a sequence of images. The host builds the
-// new document's layout record and the module's save writes the strip, which
-// asks for the frames' bands in frame order, each filled from its image as it
-// is decoded.
+// reelhost pack: a new strip from a sequence of images, or from a stream of
+// PAM images on standard input. The host builds the new document's layout
+// record and the module's save writes the strip, which asks for the frames'
+// bands in frame order, each filled from its image as it is decoded.
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "command_error.h"
 #include "commands.h"
@@ -13,7 +15,9 @@
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
+#include "same_file.h"
 #include "sidecar.h"
+#include "streamed_frames.h"
 
 namespace reelhost {
 
@@ -65,31 +69,49 @@ std::optional<DocumentData> loadFields(const std::string& path) {
     return fields;
 }
 
+// The images of a pack: how many, their size, each one's rows in frame order,
+// and for each kind converted to 8-bit RGBA, the first image of that kind.
 struct Frames {
-    std::vector<std::string> paths;
+    int64_t count = 0;
     host::ImageShape shape;
+    FrameFeed::OpenFrame open;
+    std::map<std::string, std::string> conversions;
+    std::vector<std::string> paths;  // the files, none for a stream
 };
 
 // Every image's size before any pixel is read, so that a mismatch stops the
-// pack before anything is written; the conversions each kind of file needs
-// are noted once.
-Frames measureFrames(const std::vector<std::string>& arguments, std::ostream& out) {
-    Frames frames{expandFrameArguments(arguments), {}};
-    checkFrameCount(int64_t(frames.paths.size()));
-    std::map<std::string, std::string> conversions;
-    for (size_t k = 0; k < frames.paths.size(); ++k) {
+// pack before anything is written.
+Frames measureFrames(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> paths = expandFrameArguments(arguments);
+    checkFrameCount(int64_t(paths.size()));
+    Frames frames;
+    frames.count = int64_t(paths.size());
+    for (size_t k = 0; k < paths.size(); ++k) {
         std::string convertedFrom;
-        const host::ImageShape shape = readImageFile(frames.paths[k], &convertedFrom)->shape();
+        const host::ImageShape shape = readImageFile(paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;
         else if (shape.cols != frames.shape.cols || shape.rows != frames.shape.rows)
-            throw CommandError(frames.paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
-                               " pixels, but " + frames.paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
+            throw CommandError(paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
+                               " pixels, but " + paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
                                std::to_string(frames.shape.rows) + ": the frames of a strip all have one size");
-        if (!convertedFrom.empty()) conversions.emplace(convertedFrom, frames.paths[k]);
+        if (!convertedFrom.empty()) frames.conversions.emplace(convertedFrom, paths[k]);
     }
-    for (const auto& [from, first] : conversions)
-        out << "note: " << first << " holds " << from << ", as may others; converted to 8-bit RGBA\n";
+    frames.open = [paths](int32_t k) { return readImageFile(paths[size_t(k)], nullptr); };
+    frames.paths = paths;
     return frames;
+}
+
+// "-" alone: the frames come down standard input as a stream of PAM images.
+bool readsStandardInput(const std::vector<std::string>& images) {
+    if (std::find(images.begin(), images.end(), StandardInput) == images.end()) return false;
+    if (images.size() > 1) throw CommandError("- (standard input) stands for all the frames: give it alone");
+    return true;
+}
+
+Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, const std::function<bool()>& cancelled) {
+    auto streamed = std::make_shared<StreamedFrames>(in, "standard input", check, cancelled);
+    return Frames{streamed->count(), streamed->shape(), [streamed](int32_t k) { return streamed->frame(k); },
+                  streamed->conversions(), {}};
 }
 
 }  // namespace
@@ -106,37 +128,53 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         const StripLayout from = decodeLayout(given);
         const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
 
-        const Frames frames = measureFrames(request.images, out);
         // Frames that `frames` wrote with their leading rows are whole cells.
-        const bool imagesHoldLeadingRows = request.leadingRows < 0 && fields && from.leadingRows != 0 &&
-                                           frames.shape.rows == int32_t(from.frameHeight) + from.leadingRows;
-        NewStrip strip;
-        strip.frameCount = int64_t(frames.paths.size());
-        strip.frameWidth = frames.shape.cols;
-        strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-        strip.frameHeight = frames.shape.rows - (imagesHoldLeadingRows ? strip.leadingRows : 0);
-        // Leading rows are added above a frame in their colour; a negative
-        // count would take rows of the frame away instead.
-        if (strip.leadingRows < 0 && !imagesHoldLeadingRows)
-            throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
-                               " leading rows, which cannot be added to frames of " +
-                               std::to_string(frames.shape.rows) + " rows; frames of whole cells of " +
-                               std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
-        strip.fields = {from.formatWord, from.opaqueShort, {}};
-        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
-        const LayoutRecord record = newStripLayout(strip);
+        const auto holdLeadingRows = [&](const host::ImageShape& shape) {
+            return request.leadingRows < 0 && fields && from.leadingRows != 0 &&
+                   shape.rows == int32_t(from.frameHeight) + from.leadingRows;
+        };
+        const auto newStrip = [&](int64_t count, const host::ImageShape& shape) {
+            NewStrip strip;
+            strip.frameCount = count;
+            strip.frameWidth = shape.cols;
+            strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
+            const bool wholeCells = holdLeadingRows(shape);
+            strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
+            // Leading rows are added above a frame in their colour; a negative
+            // count would take rows of the frame away instead.
+            if (strip.leadingRows < 0 && !wholeCells)
+                throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
+                                   " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
+                                   " rows; frames of whole cells of " +
+                                   std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
+            strip.fields = {from.formatWord, from.opaqueShort, {}};
+            std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
+            return strip;
+        };
+        const Frames frames =
+            readsStandardInput(request.images)
+                ? streamFrames(
+                      request.standardInput,
+                      [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStrip(count, shape)); },
+                      host.cancelRequested)
+                : measureFrames(request.images);
+        std::vector<std::string> inputs = frames.paths;
+        inputs.push_back(request.fieldsFile);
+        refuseOutputOverInput("", request.strip, inputs);
+        for (const auto& [kind, first] : frames.conversions)
+            out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
+        const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
+        const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
         layout = decodeLayout(record);
 
-        FrameFeed feed(
-            layout, [&](int32_t k) { return readImageFile(frames.paths[size_t(k)], nullptr); }, imagesHoldLeadingRows,
-            colour);
+        FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
         host::Document doc;
         doc.cols = int16_t(feed.shape().cols);
         doc.rows = int16_t(feed.shape().rows);
         doc.documentInfo = record;
         PendingFile target(request.strip);
         const int16_t result = host.save(doc, feed, target.path());
-        if (result != 0) throw CommandError(describeResult(result, request.strip));
+        if (result != 0) throw CommandError(describeResult(result, host, feed.plan(), request.strip));
         target.commit();
     } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
         throw CommandError("cannot pack " + request.strip + ": " + e.what());

@@ -6,6 +6,7 @@
 #include "command_error.h"
 #include "format/strip_layout.h"
 #include "format/strip_plan.h"
+#include "strip_check.h"
 
 namespace reelhost {
 
@@ -18,33 +19,28 @@ std::string stripOf(const NewStrip& s) {
            (s.leadingRows ? " with " + std::to_string(s.leadingRows) + " leading rows" : std::string());
 }
 
+void refuse(const NewStrip& s, const PlanLimit& limit) {
+    throw CommandError(stripOf(s) + " cannot be packed: " + refusalText(limit));
+}
+
 }  // namespace
 
 void checkFrameCount(int64_t frameCount) {
     if (frameCount < 1) throw CommandError("there are no frames to pack");
     if (frameCount > MaxWriteFrames)
-        throw CommandError(std::to_string(frameCount) + " frames are more than a strip can carry: a save writes at most " +
-                           std::to_string(MaxWriteFrames));
+        throw CommandError(refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
 }
 
 LayoutRecord newStripLayout(const NewStrip& s) {
     checkFrameCount(s.frameCount);
+    // Sizes the record's 16-bit fields cannot carry, told by the limit that
+    // they break in any case; the plan judges the rest.
     const int64_t cellHeight = s.frameHeight + s.leadingRows;
-    if (s.frameWidth < 1 || cellHeight < 1)
-        throw CommandError("frames of " + std::to_string(s.frameWidth) + " x " + std::to_string(cellHeight) +
-                           " rows hold no pixels");
     if (cellHeight > MaxGridImageRows)
-        throw CommandError(stripOf(s) + " needs cells of " + std::to_string(cellHeight) +
-                           " rows; a grid column holds at most " + std::to_string(MaxGridImageRows));
-    if (s.frameWidth > INT16_MAX)
-        throw CommandError(stripOf(s) + " needs an image wider than the host's, which are at most 32767 columns");
-    const int64_t fileBytes = s.frameCount * cellHeight * s.frameWidth * 4 + s.frameWidth * TrailerBlockBytesPerColumn;
-    if (fileBytes > INT32_MAX)
-        throw CommandError(stripOf(s) + " would be " + std::to_string(fileBytes) +
-                           " bytes long; a strip holds at most 2147483647");
+        refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
+    if (s.frameWidth > INT16_MAX) refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, INT16_MAX});
+    if (s.frameHeight > INT16_MAX) refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, INT16_MAX});
 
-    // Within these bounds every field fits its 16 or 32 bits; what remains is
-    // the width of the grid image.
     StripLayout layout{};
     layout.magic = StripMagic;
     layout.frameCount = int32_t(s.frameCount);
@@ -56,14 +52,8 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     std::memcpy(layout.tailBytes, s.fields.tailBytes.data(), sizeof layout.tailBytes);
     deriveGrid(&layout);
     StripPlan plan{};
-    if (!planOpenedRecord(&layout, &plan)) {
-        // The grid fields are 16-bit: take the column count from the ceiling itself.
-        const int64_t capacity = MaxGridImageRows / cellHeight;
-        const int64_t gridColumns = (s.frameCount + capacity - 1) / capacity;
-        const int64_t imageCols = gridColumns * (s.frameWidth + GridColumnGap) - GridColumnGap;
-        throw CommandError(stripOf(s) + " needs " + std::to_string(gridColumns) + " grid columns, an image " +
-                           std::to_string(imageCols) + " columns wide; the host's images are at most 32767");
-    }
+    if (!planOpenedRecord(&layout, &plan)) refuse(s, plan.refusal);
+    if (!planWritable(&plan)) refuse(s, plan.writeRefusal);
     LayoutRecord record;
     std::memcpy(record.data(), &layout, sizeof layout);
     return record;

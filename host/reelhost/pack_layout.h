@@ -27,9 +27,8 @@ struct NewStrip {
 // carry that many frames. Cheap: callers test it before opening any image.
 void checkFrameCount(int64_t frameCount);
 
-// Throws CommandError with the one limit that the strip breaks: the frame
-// count, a cell taller than a grid column, a grid image wider than the host's
-// 16-bit sizes, or a file beyond signed 32-bit offsets.
+// Throws CommandError with the first limit of the module's plan that the
+// strip breaks, in the plan's words.
 LayoutRecord newStripLayout(const NewStrip& strip);
 
 }  // namespace reelhost

@@ -45,4 +45,16 @@ void requireSuccess(int16_t code, const std::string& what, const std::string& fi
     if (code != 0) throw CommandError(what + ": " + describeResult(code, file));
 }
 
+std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file) {
+    if (code != ErrNoMemory || host.refusedBufferBytes <= 0) return describeResult(code, file);
+    return "the module asked for a buffer of " + std::to_string(host.refusedBufferBytes) + " bytes (" +
+           std::to_string(host.refusedBufferBytes >> 20) + " MiB) for cells of " + std::to_string(plan.frameWidth) +
+           " x " + std::to_string(plan.cellHeight) + " pixels, more memory than this process could get in one piece";
+}
+
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what,
+                    const std::string& file) {
+    if (code != 0) throw CommandError(what + ": " + describeResult(code, host, plan, file));
+}
+
 }  // namespace reelhost

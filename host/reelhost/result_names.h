@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "format/strip_plan.h"
+#include "host.h"
+
 namespace reelhost {
 
 // "ErrCannotRead (-30501): not a strip, or ..."; unknown codes as "host code N".
@@ -14,5 +17,11 @@ std::string describeResult(int16_t code, const std::string& file = "");
 
 // Throws CommandError "what: <description>" unless code is 0.
 void requireSuccess(int16_t code, const std::string& what, const std::string& file = "");
+
+// The same for a step of a strip the plan describes: a buffer the host could
+// not lend is told by its size and the cell it was for.
+std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file = "");
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what,
+                    const std::string& file = "");
 
 }  // namespace reelhost

@@ -2,6 +2,7 @@
 // strip by the module, under a temporary name until the module reports
 // success. The image is decoded a grid row at a time, the next one while the
 // module writes the current one out.
+#include <cstdio>
 #include <optional>
 
 #include "command_error.h"
@@ -10,8 +11,10 @@
 #include "pending_file.h"
 #include "program_kind.h"
 #include "result_names.h"
+#include "same_file.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
+#include "strip_check.h"
 #include "stdio_file.h"
 #include "window_report.h"
 
@@ -29,20 +32,37 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
         return "; the module said: " + windowSummary(watcher->windows().back());
 }
 
+// A stream has no name to tell its format: a PNG begins with the byte 0x89,
+// and the PAM reader explains anything else.
+images::ImageFormat formatOfStream(std::FILE* in) {
+    const int first = std::getc(in);
+    if (first != EOF) std::ungetc(first, in);
+    return first == 0x89 ? images::ImageFormat::Png : images::ImageFormat::Pam;
+}
+
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
     const std::string what = "cannot save " + request.strip;
+    const bool fromStandardInput = request.image == StandardInput;
+    if (fromStandardInput && request.sidecar.empty())
+        throw CommandError(what + ": standard input carries only the image; name its sidecar with --sidecar");
     const std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.image) : request.sidecar;
+    refuseOutputOverInput(what, request.strip, {request.image, sidecarPath});
+    const std::string imageName = fromStandardInput ? "standard input" : request.image;
     try {
-        StdioFile file(request.image, "rb");
-        images::OpenedImage image = images::openImage(file.get(), request.image);
+        std::optional<StdioFile> file;
+        if (!fromStandardInput) file.emplace(request.image, "rb");
+        images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
+                                                                          formatOfStream(request.standardInput))
+                                                      : images::openImage(file->get(), imageName);
         const host::ImageShape shape = image.rows->shape();
         if (shape.cols > MaxSide || shape.rows > MaxSide)
-            throw CommandError(what + ": " + request.image + " is " + std::to_string(shape.cols) + " x " +
-                               std::to_string(shape.rows) + " pixels; the host holds at most 32767 x 32767");
+            throw CommandError(what + ": " + imageName + " is " + std::to_string(shape.cols) + " x " +
+                               std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
+                               " x " + std::to_string(MaxSide));
         if (!image.convertedFrom.empty())
-            out << "note: " << request.image << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
+            out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
         std::optional<DocumentData> data;
         try {
@@ -53,7 +73,9 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         host::Document doc;
         doc.cols = int16_t(shape.cols);
         doc.rows = int16_t(shape.rows);
+        std::optional<StripPlan> plan;
         if (data) {
+            plan = checkSaveRecord(data->documentInfo, what, "the sidecar " + sidecarPath);
             doc.documentInfo = data->documentInfo;
             doc.cellPitch = data->cellPitch;
         }
@@ -66,10 +88,13 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         host::WindowFeed feed(*image.rows, memory);
         const int16_t result = host.save(doc, feed, strip.path());
         if (result == ErrBadParameters && !data)
-            throw CommandError(what + ": " + request.image + " did not come from a strip: there is no sidecar " +
+            throw CommandError(what + ": " + imageName + " did not come from a strip: there is no sidecar " +
                                sidecarPath + " (" + describeResult(result) + ")");
         if (result != 0)
-            throw CommandError(what + ": " + describeResult(result, request.strip) + moduleMessage(watcher));
+            throw CommandError(what + ": " +
+                               (plan ? describeResult(result, host, *plan, request.strip)
+                                     : describeResult(result, request.strip)) +
+                               moduleMessage(watcher));
         strip.commit();
     } catch (const images::ImageError& e) {
         throw CommandError(what + ": " + e.what());

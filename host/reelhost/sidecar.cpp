@@ -75,7 +75,8 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 }
 
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
-    std::ofstream out(std::filesystem::u8path(path), std::ios::trunc);
+    // Binary: the same bytes from the Windows program as from the native one.
+    std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
     if (!out) throw SidecarError("cannot create the sidecar " + shownAs);
     writeSidecar(out, data);
     out.close();

@@ -179,12 +179,13 @@ TEST(HostStops, ASaveRefusedBeforeItsWriteStartSendsNoWriteFinish) {
 }
 
 TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {
-    // 32767 x 30000 RGBA is more than a 32-bit process can address. The window
-    // of this one-frame grid is the whole image too, so it goes to a file.
+    // 32767 x 30000 RGBA is more than a 32-bit process can address: one frame
+    // of 32767 x 15000 above a blank cell. The window of a grid row is half
+    // of it, so it goes to a file.
     host::Document doc;
     doc.cols = 32767;
     doc.rows = 30000;
-    doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 30000), 1, 1);
+    doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 15000), 2, 1);
     // A 64-bit process may hold it: only the spill is checked there.
     if (sizeof(void*) == 4) {
         host::WholeImage whole(doc);

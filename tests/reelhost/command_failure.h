@@ -1,8 +1,10 @@
-// What a reelhost command says when it fails, for tests that expect it to.
+// What a reelhost command says when it fails, and what it leaves, for tests
+// that expect it to fail.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "command_error.h"
@@ -17,4 +19,14 @@ std::string failureOf(Command command) {
     }
     ADD_FAILURE() << "the command succeeded";
     return "";
+}
+
+// Whether anything whose name begins with the target's lies beside it: the
+// target itself or a temporary file of it.
+inline bool leftBehind(const std::string& target) {
+    namespace fs = std::filesystem;
+    const std::string name = fs::path(target).filename().string();
+    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
+        if (entry.path().filename().string().rfind(name, 0) == 0) return true;
+    return false;
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "command_error.h"
@@ -63,7 +65,9 @@ protected:
     }
 
     void save(const std::string& gridImage, const std::string& target) {
-        reelhost::SaveRequest request{gridImage, "", target, {}};
+        reelhost::SaveRequest request;
+        request.image = gridImage;
+        request.strip = target;
         // The native program has no windows to close: it runs as a person runs it.
         request.headless.autoClose = !reelhost::NativeProgram;
         reelhost::saveStrip(host, request, out);
@@ -230,7 +234,8 @@ TEST_P(Commands, AFailedOpenWritesNothing) {
         bool cancel;
         std::string expected;
     } cases[] = {
-        {"no trailer", notStrip, false, "cannot open " + notStrip + ": ErrCannotRead (-30501)"},
+        {"no trailer", notStrip, false,
+         "cannot open " + notStrip + ": the record's magic is 0x55555555, not \"Tqpk\": it does not describe a strip"},
         {"cells missing", cut, false, "cannot open " + cut + ": "},  // the module's or the file's code
         {"cancelled", good, true, "cannot open " + good + ": ErrCancelled (-128)"},
     };
@@ -322,6 +327,116 @@ TEST_F(CommandTest, AnOpenToAnotherKindOfImageWritesNothing) {
     EXPECT_TRUE(leftovers(target).empty());
 }
 
+// Outputs that would land on an input, or on each other, are refused before
+// anything is written: the input keeps its bytes.
+TEST_F(CommandTest, AnOutputThatIsAnInputIsRefused) {
+    const std::string original = files.path("original.rpk");
+    strip::writeStrip(original, Strips[1]);
+    const std::vector<uint8_t> strip = strip::readFile(original);
+    const std::string gridImage = open(original), sidecar = reelhost::defaultSidecarPath(gridImage);
+    const std::vector<uint8_t> image = strip::readFile(gridImage);
+    const std::string link = files.path("link.rpk");
+    std::filesystem::create_hard_link(original, link);
+    const std::string fresh = imagePath("fresh");
+    host.log.clear();
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string output, input;
+    } cases[] = {
+        {"open over its strip", [&] { reelhost::openStrip(host, {original, original, "", "pam"}, out); }, original, original},
+        {"open over a link to its strip", [&] { reelhost::openStrip(host, {original, link, "", "pam"}, out); }, link, original},
+        {"sidecar over the strip", [&] { reelhost::openStrip(host, {original, fresh, original, ""}, out); }, original, original},
+        {"sidecar named as the image", [&] { reelhost::openStrip(host, {original, fresh, fresh, ""}, out); }, fresh, fresh},
+        {"save over its image", [&] { save(gridImage, gridImage); }, gridImage, gridImage},
+        {"save over its sidecar", [&] { save(gridImage, sidecar); }, sidecar, sidecar},
+    };
+    for (const Case& c : cases) {
+        const std::string message = failureOf(c.run);
+        const std::string said = c.output == c.input ? " is named twice" : " is the same file as " + c.input;
+        EXPECT_NE(message.find(": " + c.output + said), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(strip::readFile(original), strip) << c.name;
+        EXPECT_EQ(strip::readFile(gridImage), image) << c.name;
+        EXPECT_FALSE(exists(fresh)) << c.name;
+        EXPECT_TRUE(host.log.calls.empty()) << c.name << ": the module was called";
+    }
+}
+
+// The sidecar is written only with its image: an image that cannot be put in
+// place (its name is a folder) leaves the sidecar there was as it was.
+TEST_F(CommandTest, AnImageThatCannotBeCommittedLeavesTheSidecarAsItWas) {
+    const std::string original = files.path("original.rpk"), folder = files.path("folder.pam");
+    strip::writeStrip(original, Strips[0]);
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(folder + "/inside");  // a rename cannot replace a folder that holds something
+    const std::string sidecar = reelhost::defaultSidecarPath(folder);
+    files.made.push_back(sidecar);
+    for (const bool earlier : {false, true}) {
+        if (earlier) strip::writeBytes(sidecar, {'o', 'l', 'd'});
+        failureOf([&] { reelhost::openStrip(host, {original, folder, "", ""}, out); });
+        if (earlier) EXPECT_EQ(strip::readFile(sidecar), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        else EXPECT_FALSE(exists(sidecar));
+        EXPECT_TRUE(leftovers(folder).empty());
+    }
+}
+
+// save - takes the grid image from standard input; its sidecar must be named.
+TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
+    const std::string original = files.path("original.rpk"), target = files.path("again.rpk");
+    strip::writeStrip(original, Strips[2]);
+    const std::string gridImage = open(original);
+    reelhost::SaveRequest request;
+    request.image = reelhost::StandardInput;
+    request.strip = target;
+    EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
+              "cannot save " + target + ": standard input carries only the image; name its sidecar with --sidecar");
+    request.sidecar = reelhost::defaultSidecarPath(gridImage);
+    request.standardInput = std::fopen(gridImage.c_str(), "rb");
+    ASSERT_TRUE(request.standardInput);
+    reelhost::saveStrip(host, request, out);
+    std::fclose(request.standardInput);
+    EXPECT_EQ(strip::readFile(target), strip::readFile(original));
+}
+
+// A sidecar the module would refuse, or whose strip it could not write, is
+// refused first with the field and the limit.
+TEST_F(CommandTest, ABadSidecarSaysWhichFieldAndLimit) {
+    const std::string original = files.path("original.rpk"), target = files.path("target.rpk");
+    strip::writeStrip(original, Strips[0]);
+    const std::string gridImage = open(original), sidecar = reelhost::defaultSidecarPath(gridImage);
+    const std::vector<uint8_t> bytes = strip::readFile(sidecar);
+    const std::string good(bytes.begin(), bytes.end());
+    host.log.clear();
+    // The sidecar with the lines of these keys replaced.
+    auto replaced = [&](std::vector<std::pair<std::string, std::string>> lines) {
+        std::string text = good;
+        for (const auto& [key, value] : lines) {
+            const size_t at = text.find("\n" + key + " ") + 1;
+            EXPECT_NE(at, 0u) << key;
+            text.replace(at, text.find('\n', at) - at, key + " = " + value);
+        }
+        return text;
+    };
+    struct Case {
+        std::string sidecar, expected;
+    } cases[] = {
+        {replaced({{"magic", "0x54717000"}}), "the record's magic is 0x54717000, not \"Tqpk\""},
+        {replaced({{"frameCount", "40000"}}), "a grid of 5 cells cannot hold the strip's 40000 frames"},
+        {replaced({{"frameCount", "40000"}, {"gridRows", "6000"}, {"gridColumns", "7"}}),
+         "a strip of 40000 frames cannot be saved: the format writes at most 32767"},
+        {replaced({{"gridColumns", "0"}}), "a grid of 0 columns holds no cells"},
+    };
+    for (const Case& c : cases) {
+        strip::writeBytes(sidecar, std::vector<uint8_t>(c.sidecar.begin(), c.sidecar.end()));
+        const std::string message = failureOf([&] { save(gridImage, target); });
+        EXPECT_EQ(message.rfind("cannot save " + target + ": the sidecar " + sidecar + ": " + c.expected, 0), 0u)
+            << message;
+        EXPECT_FALSE(exists(target));
+        EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, Commands, ::testing::Values("png", "pam"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
@@ -340,6 +455,119 @@ TEST(InfoCommand, DescribesTheGridFromTheTrailerAlone) {
                              "cell        320 x 240 (frame 320 x 240, 0 leading rows)", "frames      251 (1 blank cells)",
                              "  gridRows    = 84\n", "  formatWord  = 0xA1B2C3D4\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << "missing '" << line << "' in:\n" << out.str();
+}
+
+// A strip the module would refuse is refused by info, open and frames before
+// the module runs, each saying what is wrong with it; nothing is written.
+struct BadStrip {
+    const char* name;
+    std::function<void(const std::string& path)> write;
+    std::string expected;
+};
+
+void PrintTo(const BadStrip& c, std::ostream* out) { *out << c.name; }
+
+void writeTrailerOnly(const std::string& path, const strip::Trailer& t) {
+    strip::Recipe recipe;
+    recipe.trailer = t;
+    recipe.trailerOnly = true;
+    strip::writeStrip(path, recipe);
+}
+
+const BadStrip BadStrips[] = {
+    {"Empty", [](const std::string& p) { strip::writeBytes(p, {}); },
+     "the file is empty, where a strip ends in a 36-byte trailer"},
+    {"ShorterThanATrailer", [](const std::string& p) { strip::writeBytes(p, std::vector<uint8_t>(20, 0)); },
+     "the file is 20 bytes long, shorter than the 36-byte trailer a strip ends in"},
+    {"BadMagic", [](const std::string& p) {
+         strip::Trailer t = strip::trailer(2, 3, 4);
+         t.magic = 0x5471706Cu;
+         writeTrailerOnly(p, t);
+     }, "the record's magic is 0x5471706C, not \"Tqpk\": it does not describe a strip"},
+    {"NoFrames", [](const std::string& p) { writeTrailerOnly(p, strip::trailer(0, 3, 4)); },
+     "a strip of 0 frames holds no image: a strip has at least 1 frame"},
+    {"CellTallerThanAGridColumn", [](const std::string& p) { writeTrailerOnly(p, strip::trailer(1, 3, 29999, 2)); },
+     "cells of 30001 rows (frameHeight plus leadingRows) do not fit in a grid column: a cell has at most 30000 rows"},
+    {"GridWiderThanTheHost", [](const std::string& p) { writeTrailerOnly(p, strip::trailer(2980, 1, 15001)); },
+     "the grid image would be 32770 pixels wide: the host's images are at most 32767"},
+    {"TwoGiB", [](const std::string& p) {
+         // Sparse: the trailer of a small strip written 2 GiB into the file.
+         const std::array<uint8_t, 36> record = strip::encodeTrailer(strip::trailer(1, 1, 1));
+         std::ofstream out(p, std::ios::binary);
+         out.seekp(std::streamoff(INT32_MAX) + 1 - 36);
+         out.write(reinterpret_cast<const char*>(record.data()), record.size());
+     }, "the file is 2147483648 bytes (2048 MiB) long: a strip has at most 2147483647 bytes"},
+};
+
+class BadStripRefusal : public CommandTest, public ::testing::WithParamInterface<BadStrip> {};
+
+TEST_P(BadStripRefusal, InfoOpenAndFramesSayWhatIsWrong) {
+    const std::string path = files.path("bad.rpk"), image = imagePath("never"), folder = files.path("frames");
+    GetParam().write(path);
+    const std::string expected = path + ": " + GetParam().expected;
+    EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }), "cannot describe " + expected);
+    EXPECT_EQ(failureOf([&] { reelhost::openStrip(host, {path, image, "", ""}, out); }), "cannot open " + expected);
+    EXPECT_EQ(failureOf([&] { reelhost::writeFrames(host, {path, folder, "pam", false}, out); }),
+              "cannot write the frames of " + expected);
+    EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
+    EXPECT_FALSE(exists(image));
+    EXPECT_FALSE(exists(reelhost::defaultSidecarPath(image)));
+    EXPECT_FALSE(exists(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trailers, BadStripRefusal, ::testing::ValuesIn(BadStrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cell larger than the process can lend is one sentence with its size, not
+// an abort; where the process can hold it, the strip is described.
+TEST(InfoCommand, ACellTooLargeToLendIsSaidWithItsSize) {
+    host::Host host{testModule()};
+    strip::TempFiles files;
+    std::ostringstream out;
+    const std::string path = files.path("large-cell.rpk");
+    writeTrailerOnly(path, strip::trailer(1, 32767, 6000, 10));
+    host.faults.lendingThrows = true;
+    EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }),
+              "cannot describe " + path +
+                  ": the module asked for a buffer of 787718680 bytes (751 MiB) for cells of 32767 x 6010 pixels, "
+                  "more memory than this process could get in one piece");
+    host.faults = host::Faults();
+    reelhost::describeStrip(host, path, out);
+    EXPECT_NE(out.str().find("cell        32767 x 6010"), std::string::npos) << out.str();
+}
+
+// A save whose every band the host cannot lend says the size of the last one
+// the module asked for, the band floor of 16 rows.
+TEST_F(CommandTest, ASaveWithoutMemoryForABandSaysItsSize) {
+    const std::string original = files.path("original.rpk"), target = files.path("target.rpk");
+    strip::writeStrip(original, Strips[1]);  // cells of 6 x 12000
+    const std::string gridImage = open(original);
+    host.faults.lendingThrows = true;
+    EXPECT_EQ(failureOf([&] { save(gridImage, target); }),
+              "cannot save " + target + ": the module asked for a buffer of 384 bytes (0 MiB) for cells of 6 x 12000 "
+              "pixels, more memory than this process could get in one piece");
+    EXPECT_FALSE(exists(target));
+}
+
+// A strip whose length differs from its layout (a byte missing at the start
+// shifts every pixel) still opens, with a warning.
+TEST(InfoCommand, WarnsWhenTheFileLengthDiffersFromTheLayout) {
+    host::Host host{testModule()};
+    strip::TempFiles files;
+    std::ostringstream out;
+    const std::string path = files.path("cut.rpk");
+    std::vector<uint8_t> bytes = strip::readFile([&] {
+        strip::writeStrip(path, Strips[0]);
+        return path;
+    }());
+    bytes.erase(bytes.begin());
+    strip::writeBytes(path, bytes);
+    reelhost::describeStrip(host, path, out);
+    EXPECT_NE(out.str().find("warning     " + path + " is " + std::to_string(bytes.size()) +
+                             " bytes long, but its trailer describes 5 frames in " + std::to_string(bytes.size() + 1) +
+                             " bytes"),
+              std::string::npos)
+        << out.str();
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ run open s.rpk --format pam -o - | cmp - file.pam || fail "the PAM on standard o
 [ ! -e -.reelpack ] || fail "standard output got a sidecar"
 err=$(run open s.rpk -o - 2>&1 >/dev/null) && fail "standard output without --format was taken"
 [[ $err == *"standard output needs --format png or pam"* ]] || fail "unexpected message: $err"
+# A stream of frames in and out: bytes that a text-mode stream would change
+# (CR LF, and 0x1A, which ends a text-mode read) pass unchanged both ways.
+frame() { printf 'P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n'"$1"; }
+{ frame '\r\n\x1a\n\r\r\n\x1a'; frame '\x1a\x1a\r\n\n\n\r\x01'; } > stream.pam
+run pack - -o streamed.rpk < stream.pam >/dev/null || fail "pack of a stream on standard input failed"
+run frames streamed.rpk -o - | cmp - stream.pam || fail "frames on standard output differ from the stream packed"
 if [ "$kind" = native ]; then
   # What only the Windows program shows: one sentence naming the flag, and a failure.
   for command in about module; do
@@ -54,4 +60,4 @@ else
   help=$(env -u LC_ALL REELHOST_WINDOWS=1 "$launcher" --help) || fail "REELHOST_WINDOWS=1 --help failed"
   [[ $help == *"This is $program,"* ]] || fail "REELHOST_WINDOWS=1 does not run $program: $help"
 fi
-echo "launcher ($kind): output, a piped image and the exit status pass through"
+echo "launcher ($kind): output, a piped image, streams of frames both ways and the exit status pass through"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "command_error.h"
+#include "format/strip_plan.h"
 #include "command_failure.h"
 #include "commands.h"
 #include "image_file_support.h"
@@ -45,14 +46,6 @@ std::vector<uint8_t> expectedStrip(const strip::Trailer& packed, const strip::Tr
     std::array<uint8_t, 36> record = strip::encodeTrailer(packed);
     bytes.insert(bytes.end(), record.begin(), record.end());
     return bytes;
-}
-
-bool leftBehind(const std::string& target) {
-    fs::path dir = fs::path(target).parent_path();
-    std::string name = fs::path(target).filename().string();
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().rfind(name, 0) == 0) return true;
-    return false;
 }
 
 struct PackFixture {
@@ -154,7 +147,7 @@ TEST_P(PackRefusal, SaysWhyAndLeavesNoStrip) {
     std::string expected = GetParam().arrange(*this, request);
     std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
     EXPECT_EQ(message.rfind("cannot pack " + request.strip + ": ", 0), 0u) << message;
-    EXPECT_NE(message.find(expected), std::string::npos) << message;
+    EXPECT_NE(message.find(expected), std::string::npos) << message << "\nexpected: " << expected;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
     if (GetParam().foundBeforeTheSave) {
@@ -176,7 +169,7 @@ const RefusalCase Refusals[] = {
      }},
     {"TooManyFrames", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images.assign(32768, oneImage(f, "pam", 1, 1));
-         return std::string("32768 frames are more than a strip can carry: a save writes at most 32767");
+         return std::string("a strip of 32768 frames cannot be saved: the format writes at most 32767");
      }},
     {"NotAnImage", [](PackFixture& f, reelhost::PackRequest& r) {
          std::string good = oneImage(f, "png", 2, 2), bad = f.folder("bad.png");
@@ -204,16 +197,19 @@ const RefusalCase Refusals[] = {
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
          r.leadingRows = 2;
-         return std::string("a strip of 1 frame of 1 x 29999 with 2 leading rows needs cells of 30001 rows; a grid column holds at most 30000");
+         return std::string("a strip of 1 frame of 1 x 29999 with 2 leading rows cannot be packed: cells of 30001 rows "
+                            "(frameHeight plus leadingRows) do not fit in a grid column: a cell has at most 30000 rows");
      }},
     {"FrameWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("wide.pam")};  // wider than a 16-bit trailer field
          writePam(r.images[0], 32768, 1, std::vector<uint8_t>(32768 * 4, 7));
-         return std::string("a strip of 1 frame of 32768 x 1 needs an image wider than the host's, which are at most 32767 columns");
+         return std::string("a strip of 1 frame of 32768 x 1 cannot be packed: the grid image would be 32768 pixels wide: "
+                            "the host's images are at most 32767");
      }},
     {"GridWiderThanTheHost", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images.assign(2980, oneImage(f, "pam", 1, 15001));  // one frame a grid column
-         return std::string("a strip of 2980 frames of 1 x 15001 needs 2980 grid columns, an image 32770 columns wide; the host's images are at most 32767");
+         return std::string("a strip of 2980 frames of 1 x 15001 cannot be packed: the grid image would be 32770 pixels wide: "
+                            "the host's images are at most 32767");
      }},
     {"StripOf2GiB", [](PackFixture& f, reelhost::PackRequest& r) {
          // Two frames of 1 GiB each; the file is sparse, and only its header is read.
@@ -221,7 +217,8 @@ const RefusalCase Refusals[] = {
          writePam(pam, 32767, 8193, {});
          fs::resize_file(pam, fs::file_size(pam) + uintmax_t(32767) * 8193 * 4);
          r.images = {pam, pam};
-         return std::string("a strip of 2 frames of 32767 x 8193 would be 2149777336 bytes long; a strip holds at most 2147483647");
+         return std::string("a strip of 2 frames of 32767 x 8193 cannot be packed: the cells take 2147680248 bytes: they must "
+                            "lie within the first 2147483647 bytes of the file");
      }},
     {"BadField", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 1)};
@@ -342,9 +339,10 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         bool cancel;
         std::string expected;
     } cases[] = {
-        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": ErrCannotRead (-30501)"},
+        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": the record's magic is 0x55555555"},
         {"cancelled", good, folder("fresh"), true, good + ": ErrCancelled (-128)"},
         {"folder in use", good, used, false, good + ": " + used + " already holds old.png"},
+        {"cancelled in new folders", good, folder("n1") + "/n2/n3", true, good + ": ErrCancelled (-128)"},
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
@@ -353,8 +351,45 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         if (c.dir == used)
             EXPECT_EQ(std::distance(fs::directory_iterator(used), fs::directory_iterator()), 1) << c.name;
         else
-            EXPECT_FALSE(fs::exists(c.dir)) << c.name;
+            for (fs::path made = c.dir; made != fs::path(files.path("")).parent_path(); made = made.parent_path())
+                EXPECT_FALSE(fs::exists(made)) << c.name << ": " << made;
     }
+}
+
+// A pack never writes over one of its frames or its fields file, and names the
+// frames of a folder with '/' as frames does.
+TEST_F(FramesRefusal, PackRefusesToWriteOverItsInputsAndNamesFramesWithSlashes) {
+    const std::string strip = files.path("strip.rpk"), frames = folder("frames");
+    strip::writeStrip(strip, strip::savedTrailer(2, 3, 2, 0));
+    reelhost::writeFrames(host, {strip, frames, "pam", false}, out);
+    const std::string first = frames + "/frame_0000.pam", fields = frames + "/strip.reelpack";
+    const std::vector<uint8_t> frameBytes = strip::readFile(first), fieldBytes = strip::readFile(fields);
+    for (const std::string& target : {first, fields}) {
+        reelhost::PackRequest request;
+        request.images = {frames};
+        request.fieldsFile = fields;
+        request.strip = target;
+        const std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
+        EXPECT_EQ(message, "cannot pack " + target + ": " + target +
+                               " is named twice; reelhost never writes over a file it reads or writes in the same run");
+    }
+    EXPECT_EQ(strip::readFile(first), frameBytes);
+    EXPECT_EQ(strip::readFile(fields), fieldBytes);
+}
+
+// The most frames a strip can be saved with go out and back: frames writes
+// each in time that does not grow with the frames before it (a folder walked
+// or a list searched per frame would make 32767 frames take minutes).
+TEST_F(FramesRefusal, TheMostFramesASaveWritesGoOutAndBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine looks a new file name up by reading the whole folder, so this takes minutes there";
+#endif
+    const strip::Trailer t = strip::savedTrailer(MaxWriteFrames, 16, 16);
+    const std::string original = files.path("original.rpk"), copy = files.path("copy.rpk"), dir = folder("frames");
+    strip::writeStrip(original, t);
+    reelhost::writeFrames(host, {original, dir, "pam", false}, out);
+    reelhost::packStrip(host, packOfFrames(dir, copy), out);
+    EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST(FileNames, RoundTripThroughOpenSaveFramesAndPack) {
     host::Host host{testModule()};
     std::ostringstream out;
     reelhost::openStrip(host, {strip, image, "", ""}, out);
-    reelhost::SaveRequest save{image, "", saved, {}};
+    reelhost::SaveRequest save;
+    save.image = image;
+    save.strip = saved;
     save.headless.autoClose = true;
     reelhost::saveStrip(host, save, out);
     reelhost::writeFrames(host, {strip, frames}, out);

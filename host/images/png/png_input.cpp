@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host_error.h"
@@ -12,7 +13,10 @@ namespace images {
 namespace {
 
 // Large enough that a read costs little beside inflating what it brings.
-constexpr size_t ReadBytes = size_t(256) << 10;
+// The buffer starts small and doubles up to it: of a small image there is
+// often only the end chunk left to read, and clearing the whole buffer for
+// it would cost more than decoding the image.
+constexpr size_t FirstReadBytes = size_t(4) << 10, ReadBytes = size_t(256) << 10;
 
 }  // namespace
 
@@ -64,7 +68,8 @@ ChunkWalker::Span PngInput::nextImageData() {
         for (;;) {
             ChunkWalker::Span span = walker_.next(next_, end_);
             if (span.size > 0 || walker_.ended()) return span;
-            if (buffer_.empty()) buffer_.resize(ReadBytes);
+            // Every span handed out has been used up by now.
+            if (buffer_.size() < ReadBytes) buffer_.resize(std::clamp(buffer_.size() * 2, FirstReadBytes, ReadBytes));
             size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
             if (got == 0) fail(std::ferror(in_) ? "cannot be read: " + host::runtimeErrorText(errno) : TruncatedReason);
             next_ = buffer_.data();

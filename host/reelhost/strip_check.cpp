@@ -1,0 +1,93 @@
+#include "strip_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "command_error.h"
+#include "host_error.h"
+#include "stdio_file.h"
+
+namespace reelhost {
+
+namespace {
+
+int64_t tellEnd(std::FILE* file) {
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+    return _ftelli64(file);
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    return ftello(file);
+#endif
+}
+
+bool readLast(std::FILE* file, int64_t length, uint8_t* bytes) {
+#ifdef _WIN32
+    if (_fseeki64(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
+#else
+    if (fseeko(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
+#endif
+    return std::fread(bytes, 1, TrailerRecordBytes, file) == size_t(TrailerRecordBytes);
+}
+
+std::string mebibytes(int64_t bytes) { return std::to_string(bytes) + " bytes (" + std::to_string(bytes >> 20) + " MiB)"; }
+
+}  // namespace
+
+std::string refusalText(const PlanLimit& limit) {
+    std::vector<char> text(256);
+    const int32_t length = refusalSentence(&limit, text.data(), int32_t(text.size()));
+    if (length >= int32_t(text.size())) {
+        text.resize(size_t(length) + 1);
+        refusalSentence(&limit, text.data(), int32_t(text.size()));
+    }
+    return text.data();
+}
+
+CheckedStrip checkStripFile(const std::string& path, const std::string& what) {
+    StdioFile file(path, "rb");
+    errno = 0;
+    const int64_t length = tellEnd(file.get());
+    if (length < 0) throw CommandError(what + ": its length cannot be found: " + host::runtimeErrorText(errno));
+    if (length == 0) throw CommandError(what + ": the file is empty, where a strip ends in a 36-byte trailer");
+    if (length < TrailerRecordBytes)
+        throw CommandError(what + ": the file is " + std::to_string(length) +
+                           " bytes long, shorter than the 36-byte trailer a strip ends in");
+    // The module positions the file with signed 32-bit offsets.
+    if (length > INT32_MAX)
+        throw CommandError(what + ": the file is " + mebibytes(length) + " long: a strip has at most " +
+                           std::to_string(INT32_MAX) + " bytes");
+    uint8_t trailer[TrailerRecordBytes];
+    errno = 0;
+    if (!readLast(file.get(), length, trailer))
+        throw CommandError(what + ": its trailer cannot be read: " + host::runtimeErrorText(errno));
+
+    StripLayout layout = decodeLayout(recordOfTrailer(trailer));
+    deriveGrid(&layout);  // the grid an open lays out, whatever the trailer stored
+    CheckedStrip checked{};
+    const bool planned = planOpenedRecord(&layout, &checked.plan);
+    if (checked.plan.magicRefusal.refusal != RefusedNothing)
+        throw CommandError(what + ": " + refusalText(checked.plan.magicRefusal));
+    if (!planned) throw CommandError(what + ": " + refusalText(checked.plan.refusal));
+    // Only a strip that could be written has a length the plan gives.
+    if (checked.plan.fileBytes != 0 && checked.plan.fileBytes != length)
+        checked.warning = path + " is " + std::to_string(length) + " bytes long, but its trailer describes " +
+                          std::to_string(checked.plan.frameCount) + (checked.plan.frameCount == 1 ? " frame in " : " frames in ") +
+                          std::to_string(checked.plan.fileBytes) +
+                          " bytes: the file was cut or extended, and its frames may lie shifted";
+    return checked;
+}
+
+StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& what, const std::string& source) {
+    const StripLayout layout = decodeLayout(record);
+    StripPlan plan{};
+    const bool planned = planStoredGrid(&layout, &plan);
+    const PlanLimit& broken = plan.magicRefusal.refusal != RefusedNothing ? plan.magicRefusal
+                              : !planned                                  ? plan.refusal
+                                                                          : plan.writeRefusal;
+    if (broken.refusal != RefusedNothing) throw CommandError(what + ": " + source + ": " + refusalText(broken));
+    return plan;
+}
+
+}  // namespace reelhost

@@ -1,0 +1,86 @@
+#!/bin/bash
+# Makes the release packages in build/packages, named after the project's
+# version: reelpack-VERSION-win32.zip (reelpack.dll for the editor, and
+# reelhost.exe with HOSTKIT.dll, from the mingw preset) and
+# reelhost-VERSION-linux-x86_64.tar.gz (the native program, from the linux
+# preset). Each package is then unpacked into a fresh folder and its program
+# run from there on a sample strip.
+#   scripts/package.sh [--bare-debian]
+# --bare-debian also runs the Linux program in a minimal Debian 12 (debootstrap
+# --variant=minbase into build/debian12, kept for the next run; needs root):
+# open, save, frames and pack on a sample strip, each round trip compared.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+BARE=""
+case "${1:-}" in
+  --bare-debian) BARE=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--bare-debian]" >&2; exit 2 ;;
+esac
+"$ROOT/scripts/build.sh" mingw linux
+OUT="$ROOT/build/packages"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+for preset in mingw linux; do
+  (cd "build/$preset" && cpack -B "$OUT" >/dev/null)
+done
+rm -rf "$OUT/_CPack_Packages"
+
+try=$(mktemp -d)
+trap 'rm -rf "$try"' EXIT
+trap 'exit 130' INT TERM HUP
+build/linux/bin/mkstrip -o "$try/sample.rpk" -n 4 -W 8 -H 6 >/dev/null
+for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
+  name=$(basename "$package")
+  mkdir "$try/unpacked"
+  case "$package" in
+    *.zip) unzip -q "$package" -d "$try/unpacked" ;;
+    *) tar -xzf "$package" -C "$try/unpacked" ;;
+  esac
+  folder=${name%.zip}; folder=${folder%.tar.gz}
+  top="$try/unpacked/$folder"
+  if [ -f "$top/reelhost.exe" ]; then
+    source "$ROOT/scripts/wine-env.sh"
+    # Relative paths: under wine a leading / would read as an option.
+    (cd "$try" && wine "unpacked/$folder/reelhost.exe" info sample.rpk </dev/null >/dev/null) ||
+      { echo "package: reelhost.exe from $name cannot describe a strip" >&2; exit 1; }
+    version=$(wine "$top/reelhost.exe" --version </dev/null)
+  else
+    if ldd "$top/bin/reelhost" | grep -q "not found"; then
+      echo "package: reelhost from $name lacks libraries:" >&2; ldd "$top/bin/reelhost" >&2; exit 1
+    fi
+    "$top/bin/reelhost" info "$try/sample.rpk" >/dev/null ||
+      { echo "package: reelhost from $name cannot describe a strip" >&2; exit 1; }
+    version=$("$top/bin/reelhost" --version)
+  fi
+  echo "$OUT/$name: $version, $(stat -c %s "$package") bytes"
+  (cd "$try/unpacked" && find . ! -type d | sort | sed 's|^\./|    |')
+  rm -rf "$try/unpacked"
+done
+
+[ -n "$BARE" ] || exit 0
+DEBIAN="$ROOT/build/debian12"
+if [ ! -x "$DEBIAN/bin/sh" ]; then
+  "$ROOT/scripts/install-deps.sh" --native debootstrap >/dev/null
+  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+  debootstrap --variant=minbase bookworm "$DEBIAN.partial" "$mirror" >/dev/null
+  mv "$DEBIAN.partial" "$DEBIAN"
+fi
+linux_package=$(ls "$OUT"/reelhost-*-linux-*.tar.gz)
+folder=$(basename "$linux_package" .tar.gz)
+rm -rf "$DEBIAN/opt/$folder" "$DEBIAN/tmp/try"
+tar -xzf "$linux_package" -C "$DEBIAN/opt"
+mkdir "$DEBIAN/tmp/try"
+cp "$try/sample.rpk" "$DEBIAN/tmp/try/"
+# The program finds its libraries through /proc/self/exe, as on any running system.
+mount -t proc proc "$DEBIAN/proc"
+trap 'umount "$DEBIAN/proc"; rm -rf "$try"' EXIT
+chroot "$DEBIAN" /bin/sh -euc "cd /tmp/try; reelhost=/opt/$folder/bin/reelhost
+  \$reelhost open sample.rpk -o grid.png >/dev/null; \$reelhost save grid.png -o saved.rpk >/dev/null
+  \$reelhost frames sample.rpk -o frames >/dev/null
+  \$reelhost pack frames --fields frames/strip.reelpack -o packed.rpk >/dev/null
+  cmp sample.rpk saved.rpk; cmp sample.rpk packed.rpk" ||
+  { echo "package: $folder does not work in a bare Debian 12" >&2; exit 1; }
+echo "$folder: open, save, frames and pack give the strip back in a bare Debian 12" \
+  "($(chroot "$DEBIAN" dpkg-query -W -f='.\n' | wc -l) packages, debootstrap --variant=minbase)"
