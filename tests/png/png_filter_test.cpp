@@ -259,7 +259,7 @@ TEST_P(PngStreamEnd, IsCheckedAfterTheLastRow) {
     try {
         decode(png);
         FAIL() << "read without an error";
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
     }
 }

@@ -84,7 +84,7 @@ public:
         } else if (count > 0 && next_ == shape_.rows) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return finished_ || !error_.empty(); });
-            if (!error_.empty()) throw ImageError(error_);
+            if (!error_.empty()) throw host::HostError(error_);
         }
     }
 
@@ -116,7 +116,7 @@ private:
             consumerWaits_ = true;
             changed_.wait(lock, [&] { return batches_[consume_].ready || !error_.empty(); });
             consumerWaits_ = false;
-            if (!batches_[consume_].ready) throw ImageError(error_);
+            if (!batches_[consume_].ready) throw host::HostError(error_);
             batchRowsHeld_ = batches_[consume_].rows;
             rowInBatch_ = 0;
         }
@@ -145,7 +145,7 @@ private:
             finish();
             std::lock_guard<std::mutex> lock(mutex_);
             finished_ = true;
-        } catch (const ImageError& e) {
+        } catch (const host::HostError& e) {
             std::lock_guard<std::mutex> lock(mutex_);
             error_ = e.what();
         } catch (const std::bad_alloc&) {
@@ -155,7 +155,7 @@ private:
         changed_.notify_all();
     }
 
-    // Inflating on the caller's thread, which gets ImageError alone.
+    // Inflating on the caller's thread, which gets host::HostError alone.
     template <class Work>
     void onThisThread(Work work) {
         try {

@@ -31,7 +31,7 @@ public:
     static constexpr size_t InlineGroups = 4;
 
     // Starts the threads unless the image is small (threads 0: one per core,
-    // at most MaxThreads in any case). Throws ImageError.
+    // at most MaxThreads in any case). Throws host::HostError.
     IdatEncoder(PngOutput& out, const host::ImageShape& shape, int threads);
     ~IdatEncoder();
 

@@ -36,7 +36,7 @@ public:
     // The fast path: the image data that libspng read before it was left
     // alone, then the next image data from the file, read in large pieces;
     // empty once the end chunk has been read. A span is valid until the next
-    // call. Throws ImageError.
+    // call. Throws host::HostError.
     std::vector<uint8_t> takeRead() { return std::move(readData_); }
     ChunkWalker::Span nextImageData();
 
