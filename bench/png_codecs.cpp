@@ -212,6 +212,38 @@ void writeOurs(const Bytes& grid, int32_t width, const std::string& path, int th
     writer->finish();
 }
 
+// The image at the grid's top left, cols x rows, as its own RGBA rows.
+Bytes cutOut(const Bytes& grid, int32_t width, int32_t cols, int32_t rows) {
+    Bytes image(size_t(cols) * rows * 4);
+    for (int32_t y = 0; y < rows; ++y)
+        std::memcpy(&image[size_t(y) * cols * 4], &grid[size_t(y) * width * 4], size_t(cols) * 4);
+    return image;
+}
+
+// count images written one after the other to the null device, as frames
+// writes them: by our writer, or by libspng's encoder at its defaults.
+void writeManyOurs(const Bytes& image, host::ImageShape shape, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen("/dev/null", "wb"), std::fclose);
+        auto writer = images::pngWriter(f.get(), "/dev/null", 0);
+        writer->begin(shape);
+        writer->putRows(image.data(), shape.rows);
+        writer->finish();
+    }
+}
+
+void writeManySpng(const Bytes& image, host::ImageShape shape, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen("/dev/null", "wb"), std::fclose);
+        std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+        spng_set_png_file(ctx.get(), f.get());
+        spng_ihdr ihdr{uint32_t(shape.cols), uint32_t(shape.rows), 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+        spng_set_ihdr(ctx.get(), &ihdr);
+        if (spng_encode_image(ctx.get(), image.data(), image.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+            throw std::runtime_error("libspng cannot encode");
+    }
+}
+
 void row(const std::string& what, double seconds, double megabytes, const std::string& size = "") {
     std::printf("  %-38s %8.3f s %8.0f MB/s  %s\n", what.c_str(), seconds, megabytes / seconds, size.c_str());
 }
@@ -280,6 +312,19 @@ int main(int argc, char** argv) {
         double written = timed([&] { writeOurs(grid, width, ours, 0); });
         std::printf("\nour writer (Up, %s, all cores): %.3f s, %s\n", images::GroupDeflater::codecName(), written,
                     mb(readFile(ours.c_str()).size()).c_str());
+        // frames writes one small image after another: what each costs.
+        std::printf("\nmany images from the grid's top left, one after another to the null device (microseconds an image):\n");
+        int32_t gridRows = int32_t(grid.size() / rowBytes);
+        for (auto [cols, rows] : {std::pair{16, 16}, {64, 64}, {256, 256}, {256, 512}, {512, 512}}) {
+            if (cols > width || rows > gridRows) continue;
+            host::ImageShape shape{cols, rows, 4};
+            Bytes image = cutOut(grid, width, cols, rows);
+            int count = int(std::clamp<size_t>((size_t(16) << 20) / image.size(), 8, 2000));
+            double oursTime = timed([&] { writeManyOurs(image, shape, count); }) / count * 1e6;
+            double spngTime = timed([&] { writeManySpng(image, shape, count); }) / count * 1e6;
+            std::printf("  %4d x %-4d ours %9.1f   libspng at its defaults %9.1f\n", cols, rows, oursTime, spngTime);
+        }
+
         std::vector<std::pair<std::string, std::string>> pngs = {{"ours", ours}};
         for (int i = 3; i < argc; ++i) {
             std::string arg = argv[i];

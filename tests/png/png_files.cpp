@@ -63,6 +63,17 @@ Image readWithCodec(const std::string& path, int32_t band) {
     return image;
 }
 
+std::vector<uint8_t> decodeWithSpng(const std::vector<uint8_t>& png) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    size_t size = 0;
+    if (spng_set_png_buffer(ctx.get(), png.data(), png.size()) ||
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size))
+        return {};
+    std::vector<uint8_t> pixels(size);
+    if (spng_decode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_RGBA8, 0)) return {};
+    return pixels;
+}
+
 std::vector<uint8_t> encodeWithSpng(const Layout& layout, uint32_t width, uint32_t height,
                                     const std::vector<uint16_t>& samples) {
     int channels = layout.colourType == SPNG_COLOR_TYPE_TRUECOLOR         ? 3

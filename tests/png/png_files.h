@@ -30,6 +30,10 @@ void writeWithCodec(const std::string& path, const Image& image, int threads, in
 // Reads it with openPng, band rows per call.
 Image readWithCodec(const std::string& path, int32_t band = 5);
 
+// The PNG's pixels as libspng decodes them to 8-bit RGBA; empty when it
+// refuses the file.
+std::vector<uint8_t> decodeWithSpng(const std::vector<uint8_t>& png);
+
 // A PNG of the given layout encoded by libspng; samples are one value per
 // channel per pixel, rows from the top. palette: RGB triples; transparency:
 // the tRNS values (palette alphas, or one grey or RGB colour).

@@ -1,8 +1,10 @@
 // What the writer makes, the reader gives back byte for byte, at every shape
 // the host hands over: odd widths, one row, many groups of rows, bands that
-// straddle groups, one thread or many.
+// straddle groups, one thread or many, small images on the caller's thread;
+// libspng decodes the same pixels.
 #include <gtest/gtest.h>
 
+#include "idat_encoder.h"
 #include "png_files.h"
 #include "strip_builder.h"
 
@@ -38,7 +40,13 @@ TEST_P(PngRoundTrip, ReadsBackWhatWasWritten) {
     EXPECT_EQ(back.shape.rows, c.rows);
     EXPECT_EQ(back.convertedFrom, "");
     EXPECT_TRUE(back.pixels == image.pixels);
+    EXPECT_TRUE(pngtest::decodeWithSpng(png) == image.pixels) << "libspng decodes other pixels";
 }
+
+// The most groups an image of 1001 columns is compressed in on the caller's
+// thread, and one row more goes to the threads.
+constexpr int32_t InlineRows =
+    int32_t(images::IdatEncoder::InlineGroups * (images::IdatEncoder::GroupBytes / (1001 * 4)));
 
 const RoundTrip RoundTrips[] = {
     {"OnePixel", 1, 1, 0, 1},
@@ -48,7 +56,9 @@ const RoundTrip RoundTrips[] = {
     {"ManyGroupsBandsAcrossThem", 8443, 101, 3, 13},
     {"ManyGroupsOneThread", 1001, 700, 1, 360},
     {"WidestRows", 32767, 9, 0, 4},
-    {"MoreThreadsThanGroups", 65, 20, 16, 20},
+    {"MoreThreadsThanGroups", 1001, InlineRows + 1, 16, 97},
+    {"LargestOnTheCallersThread", 1001, InlineRows, 4, 97},
+    {"SmallOnTheCallersThreadBandsAcrossGroups", 1001, 100, 0, 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PngRoundTrip, testing::ValuesIn(RoundTrips), pngtest::ByName());

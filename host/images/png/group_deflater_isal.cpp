@@ -1,6 +1,6 @@
 #include <isa-l.h>
 
-#include <vector>
+#include <memory>
 
 #include "group_deflater.h"
 
@@ -18,10 +18,12 @@ constexpr uint32_t LevelBytes = ISAL_DEF_LVL2_DEFAULT;
 
 struct GroupDeflater::State {
     isal_zstream stream;
-    std::vector<uint8_t> levelBuffer = std::vector<uint8_t>(LevelBytes);
+    std::unique_ptr<uint8_t[]> levelBuffer{new uint8_t[LevelBytes]};
 };
 
-GroupDeflater::GroupDeflater() : state_(std::make_unique<State>()) {}
+// Left uninitialised: isal_deflate_init sets what a stream reads, and
+// clearing some 400 KiB dominated the writing of small images.
+GroupDeflater::GroupDeflater() : state_(new State) {}
 
 GroupDeflater::~GroupDeflater() = default;
 
@@ -36,7 +38,7 @@ const char* GroupDeflater::deflate(const uint8_t* in, size_t size, bool last, ui
     isal_zstream& s = state_->stream;
     isal_deflate_init(&s);
     s.level = Level;
-    s.level_buf = state_->levelBuffer.data();
+    s.level_buf = state_->levelBuffer.get();
     s.level_buf_size = LevelBytes;
     s.end_of_stream = last;
     s.flush = last ? NO_FLUSH : SYNC_FLUSH;

@@ -48,7 +48,8 @@ IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int thre
     groupRows_ = int32_t(std::clamp<size_t>(GroupBytes / rowBytes, 1, size_t(shape.rows)));
     size_t groupCount = (size_t(shape.rows) + size_t(groupRows_) - 1) / size_t(groupRows_);
     unsigned cores = threads > 0 ? unsigned(threads) : std::max(1u, std::thread::hardware_concurrency());
-    size_t workerCount = std::min<size_t>({cores, groupCount, MaxThreads});
+    inline_ = groupCount <= InlineGroups;
+    size_t workerCount = inline_ ? 1 : std::min<size_t>({cores, groupCount, MaxThreads});
     size_t filteredBytes = size_t(groupRows_) * (rowBytes + 1);
     try {
         for (size_t i = 0; i < workerCount; ++i) {
@@ -58,14 +59,18 @@ IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int thre
         }
         size_t chunkBytes =
             TypeBytes + sizeof ZlibHeader + workers_[0]->deflater.bound(filteredBytes) + AdlerBytes;
-        // Enough for every worker to be busy while the older half is written.
-        for (size_t i = 0; i < std::max<size_t>(2 * workerCount, 3); ++i) {
+        // Enough for every worker to be busy while the older half is written;
+        // on the caller's thread a group is written before the next one opens,
+        // which takes the row above it from the group itself.
+        size_t ring = inline_ ? 1 : std::max<size_t>(2 * workerCount, 3);
+        for (size_t i = 0; i < ring; ++i) {
             auto group = std::make_unique<Group>();
             group->rows.resize(size_t(groupRows_ + 1) * rowBytes);
             group->chunk.resize(chunkBytes);
             groups_.push_back(std::move(group));
         }
-        for (auto& worker : workers_) worker->thread = std::thread(&IdatEncoder::work, this, std::ref(*worker));
+        if (!inline_)
+            for (auto& worker : workers_) worker->thread = std::thread(&IdatEncoder::work, this, std::ref(*worker));
     } catch (const std::bad_alloc&) {
         stop();
         throw host::HostError(out_.name() + ": there is not enough memory to compress the image");
@@ -131,6 +136,13 @@ IdatEncoder::Group& IdatEncoder::openGroup() {
 void IdatEncoder::submit(Group& group) {
     group.last = rowsTaken_ == shape_.rows;
     open_ = nullptr;
+    if (inline_) {
+        compress(group, *workers_[0]);
+        group.done = true;
+        ++queued_;
+        writeDone(0);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++queued_;

@@ -3,7 +3,8 @@
 // raw deflate ended by a sync flush, so that the groups join into one zlib
 // stream at byte boundaries, and its Adler-32 is combined into the stream's.
 // Groups become IDAT chunks in order as soon as they are done; only a few
-// groups are held at once, whatever the image's size.
+// groups are held at once, whatever the image's size. A small image is
+// compressed group by group on the caller's thread instead.
 #pragma once
 
 #include <condition_variable>
@@ -24,9 +25,13 @@ public:
     // Beyond it the thread that hands over the rows is the limit (measured),
     // and under wine every thread costs about 1 MiB more.
     static constexpr unsigned MaxThreads = 8;
+    // Images of at most this many groups are compressed on the caller's
+    // thread: starting threads costs more than they save below about 1 MiB,
+    // and frames writes thousands of small images (bench/png_codecs).
+    static constexpr size_t InlineGroups = 4;
 
-    // Starts the threads (threads 0: one per core, at most MaxThreads in any
-    // case). Throws host::HostError.
+    // Starts the threads unless the image is small (threads 0: one per core,
+    // at most MaxThreads in any case). Throws host::HostError.
     IdatEncoder(PngOutput& out, const host::ImageShape& shape, int threads);
     ~IdatEncoder();
 
@@ -62,6 +67,7 @@ private:
     Group* open_ = nullptr;                       // the group that rows go into
     size_t nextIndex_ = 0;                        // of the next group opened
 
+    bool inline_ = false;  // the image is one group, compressed on the caller's thread
     std::vector<std::unique_ptr<Worker>> workers_;
     std::mutex mutex_;
     std::condition_variable workReady_, groupDone_;
