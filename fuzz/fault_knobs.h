@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin_host.h"
+#include "host.h"
 
 constexpr size_t FaultKnobBytes = 3;
 constexpr int32_t HostBufferCap = 4 << 20;

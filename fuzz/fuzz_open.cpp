@@ -19,7 +19,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
-#include "plugin_host.h"
+#include "host.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // module describes, and only a small one is worth the memory.
     host::Document probe;
     int16_t result = h.describe(path, probe);
-    checkHostAfter(h, result);
+    checkHostAfter(h);
     if (result != 0) return 0;
     const strip::Trailer t = trailerOf(file);
     checkDescription(probe, t);
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     host::Document doc;
     result = h.open(path, doc);
-    checkHostAfter(h, result);
+    checkHostAfter(h);
     // A grant without an id leaves the module no buffer to deliver into: the
     // open ends after its start with an image of zeros.
     if (result != 0 || h.faults.noIdOnSuccess) return 0;

@@ -55,7 +55,7 @@ bool decodeOurs(const uint8_t* data, size_t size, Bytes& pixels, std::string& co
         }
         convertedFrom = image.convertedFrom;
         return true;
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         require(std::strncmp(e.what(), "input.png", 9) == 0, "a refusal names the file");
         require(std::strchr(e.what(), '\n') == nullptr, "a refusal is one line");
         return false;

@@ -24,7 +24,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
-#include "plugin_host.h"
+#include "host.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::Host h(*module);
     applyFaultKnobs(in + KnobsOffset, h.faults);
     const int16_t result = h.save(doc, path);
-    checkHostAfter(h, result);
+    checkHostAfter(h);
     if (result == 0) checkSaved(doc, path);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin_host.h"
+#include "host.h"
 #include "strip_builder.h"
 
 // The cells worth a look, in order and each once: the first three, the last

@@ -1,8 +1,8 @@
 // What must hold after every operation, whatever the input and the faults:
-// the host never had to stop the module, no guard byte was overwritten and
-// every buffer came back.
+// no guard byte was overwritten and every buffer came back. A stop the host
+// had to make throws, and an exception that leaves the target is a crash.
 #pragma once
 
-#include "plugin_host.h"
+#include "host.h"
 
-void checkHostAfter(const host::Host& h, int16_t result);
+void checkHostAfter(const host::Host& h);

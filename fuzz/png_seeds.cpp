@@ -1,6 +1,8 @@
 // Writes the PNG target's seeds into DIR: small PNGs of the fast path's
 // layouts with each row filter, one of the writer's (several image data
-// chunks), and one of each layout libspng decodes for us.
+// chunks), one of each layout libspng decodes for us, and a large one of few
+// bytes whose rows take more than a MiB, which the fast path inflates on a
+// thread of its own.
 #include <spng.h>
 
 #include <cstdio>
@@ -17,14 +19,21 @@ struct Seed {
     const char* name;
     uint8_t colourType, bitDepth, interlace;
     int filters;
+    uint32_t width = 13, height = 7;
+    bool sameRows = false;  // every row alike, to deflate a large image into a small file
 };
 
 void writeSpng(const std::filesystem::path& dir, const Seed& seed) {
-    const uint32_t width = 13, height = 7;
+    const uint32_t width = seed.width, height = seed.height;
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen((dir / seed.name).c_str(), "wb"), std::fclose);
     spng_set_png_file(ctx.get(), file.get());
     spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, seed.filters);
+    if (seed.sameRows) {
+        // Under the fuzzer's input size (scripts/fuzz.sh).
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, 0);  // Z_DEFAULT_STRATEGY
+    }
     spng_ihdr ihdr{width, height, seed.bitDepth, seed.colourType, 0, 0, seed.interlace};
     spng_set_ihdr(ctx.get(), &ihdr);
     if (seed.colourType == SPNG_COLOR_TYPE_INDEXED) {
@@ -36,7 +45,8 @@ void writeSpng(const std::filesystem::path& dir, const Seed& seed) {
     size_t bytes = 0;
     spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &bytes);
     std::vector<uint8_t> image(bytes);
-    for (size_t i = 0; i < bytes; ++i) image[i] = uint8_t(i % 7 == 0 ? i * 131 : i / 3);
+    for (size_t i = 0; i < bytes; ++i)
+        image[i] = seed.sameRows ? uint8_t(i % (bytes / height) % 64) : uint8_t(i % 7 == 0 ? i * 131 : i / 3);
     if (seed.colourType == SPNG_COLOR_TYPE_INDEXED)
         for (uint8_t& b : image) b &= 0x0F;
     if (spng_encode_image(ctx.get(), image.data(), image.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
@@ -68,6 +78,7 @@ int main(int argc, char** argv) {
         {"rgb-paeth", 2, 8, 0, SPNG_FILTER_CHOICE_PAETH},  {"rgb16", 2, 16, 0, SPNG_FILTER_CHOICE_ALL},
         {"grey8", 0, 8, 0, SPNG_FILTER_CHOICE_ALL},        {"palette4", 3, 4, 0, SPNG_FILTER_CHOICE_ALL},
         {"rgba-interlaced", 6, 8, 1, SPNG_FILTER_CHOICE_ALL},
+        {"rgba-large", 6, 8, 0, SPNG_FILTER_CHOICE_UP, 1032, 260, true},
     };
     for (const Seed& seed : seeds) writeSpng(dir, seed);
     writeOurs(dir);

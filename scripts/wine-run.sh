@@ -6,14 +6,18 @@
 #   wine-run.sh PROGRAM.exe [ARGUMENT...]
 # Standard input, output and the exit status are the program's own.
 set -uo pipefail
+signalled=""
+child=""
+# Set before anything else: a signal during the set-up, or before the child
+# is known, is kept and passed on as soon as it is.
+trap 'signalled=1; [ -z "$child" ] || kill -INT "$child" 2>/dev/null' INT TERM HUP QUIT
 # shellcheck source=scripts/wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 # A background job would get /dev/null as its input and SIGINT ignored:
 # standard input is passed on explicitly and SIGINT given back its default.
 (trap - INT QUIT; exec wine "$@") <&0 &
 child=$!
-signalled=""
-trap 'signalled=1; kill -INT "$child" 2>/dev/null' INT TERM HUP QUIT
+[ -z "$signalled" ] || kill -INT "$child" 2>/dev/null
 # A trapped signal interrupts wait; wait again until the program has ended.
 while :; do
   wait "$child"
@@ -21,8 +25,9 @@ while :; do
   kill -0 "$child" 2>/dev/null || break
 done
 # Before the program has installed its handler (wine's start-up, about 0.15 s)
-# wine ends it at a SIGINT with status 0 and no word: that is no success.
-if [ -n "$signalled" ] && [ "$status" -eq 0 ]; then
+# wine ends it at a SIGINT with status 0 and no word, or wine itself dies of
+# the signal: neither is a success, and neither said so.
+if [ -n "$signalled" ] && { [ "$status" -eq 0 ] || [ "$status" -gt 128 ]; }; then
   echo "reelhost: cancelled" >&2
   exit 130
 fi

@@ -1,19 +1,14 @@
-// What the image file codecs (PNG, PAM) share: their error and what opening
-// an image for reading gives.
+// What the image file codecs (PNG, PAM) share: what opening an image for
+// reading gives, and the host's error, which they throw naming the file.
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "host_error.h"
 #include "image_rows.h"
 
 namespace images {
-
-// One sentence that names the file and says what is wrong with it.
-struct ImageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct OpenedImage {
     std::unique_ptr<host::RowSource> rows;  // 8-bit RGBA rows, whatever the file holds

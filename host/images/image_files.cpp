@@ -17,7 +17,7 @@ ImageFormat imageFormatOf(const std::string& name) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension == ".png") return ImageFormat::Png;
     if (extension == ".pam") return ImageFormat::Pam;
-    throw ImageError(name + ": the name must end in .png or .pam, the two image formats reelhost knows");
+    throw host::HostError(name + ": the name must end in .png or .pam, the two image formats reelhost knows");
 }
 
 OpenedImage openImage(std::FILE* in, const std::string& name) { return openImage(in, name, imageFormatOf(name)); }

@@ -12,7 +12,7 @@ namespace images {
 
 enum class ImageFormat { Png, Pam };
 
-// Throws ImageError naming the file when its extension is neither.
+// Throws host::HostError naming the file when its extension is neither.
 ImageFormat imageFormatOf(const std::string& name);
 
 OpenedImage openImage(std::FILE* in, const std::string& name);

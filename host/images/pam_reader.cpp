@@ -44,7 +44,7 @@ std::optional<int32_t> positiveNumber(const std::string& text) {
 
 PamHeader readHeader(std::FILE* in, const std::string& name) {
     if (std::getc(in) != 'P' || std::getc(in) != '7' || !isSpace(std::getc(in)))
-        throw ImageError(name + " is not a PAM file: it does not start with P7");
+        throw host::HostError(name + " is not a PAM file: it does not start with P7");
     PamHeader header;
     size_t bytes = 3;
     for (;;) {
@@ -52,14 +52,14 @@ PamHeader readHeader(std::FILE* in, const std::string& name) {
         int c;
         while ((c = std::getc(in)) != EOF && c != '\n') {
             if (++bytes > MaxHeaderBytes)
-                throw ImageError(name + ": its header runs past " + std::to_string(MaxHeaderBytes) +
-                                 " bytes without ENDHDR");
+                throw host::HostError(name + ": its header runs past " + std::to_string(MaxHeaderBytes) +
+                                      " bytes without ENDHDR");
             line += char(c);
         }
         ++bytes;
         if (c == EOF && std::ferror(in))
-            throw ImageError(name + ": cannot be read: " + host::runtimeErrorText(errno));
-        if (c == EOF) throw ImageError(name + ": its header ends without ENDHDR");
+            throw host::HostError(name + ": cannot be read: " + host::runtimeErrorText(errno));
+        if (c == EOF) throw host::HostError(name + ": its header ends without ENDHDR");
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         size_t space = 0;
@@ -75,17 +75,17 @@ PamHeader readHeader(std::FILE* in, const std::string& name) {
                          : keyword == "DEPTH"  ? &header.depth
                          : keyword == "MAXVAL" ? &header.maxval
                                                : nullptr;
-        if (!field) throw ImageError(name + ": its header has an unknown line '" + line.substr(0, 40) + "'");
-        if (*field != -1) throw ImageError(name + ": its header gives " + keyword + " twice");
+        if (!field) throw host::HostError(name + ": its header has an unknown line '" + line.substr(0, 40) + "'");
+        if (*field != -1) throw host::HostError(name + ": its header gives " + keyword + " twice");
         std::optional<int32_t> number = positiveNumber(value);
         if (!number)
-            throw ImageError(name + ": its header gives " + keyword + " as '" + value.substr(0, 40) +
-                             "', not a whole number from 1 to " + std::to_string(INT32_MAX));
+            throw host::HostError(name + ": its header gives " + keyword + " as '" + value.substr(0, 40) +
+                                  "', not a whole number from 1 to " + std::to_string(INT32_MAX));
         *field = *number;
     }
     for (auto [keyword, value] : {std::pair<const char*, int32_t>{"WIDTH", header.width}, {"HEIGHT", header.height},
                                   {"DEPTH", header.depth}, {"MAXVAL", header.maxval}})
-        if (value == -1) throw ImageError(name + ": its header has no " + keyword);
+        if (value == -1) throw host::HostError(name + ": its header has no " + keyword);
     return header;
 }
 
@@ -94,16 +94,16 @@ void checkSamples(const PamHeader& header, const std::string& name) {
     const bool rgba = header.tupleType == "RGB_ALPHA" && header.depth == 4;
     const bool rgb = header.tupleType == "RGB" && header.depth == 3;
     if (!rgba && !rgb)
-        throw ImageError(name + " holds " + (header.tupleType.empty() ? "no TUPLTYPE" : header.tupleType) +
-                         " samples of depth " + std::to_string(header.depth) +
-                         "; reelhost reads RGB_ALPHA of depth 4 or RGB of depth 3");
+        throw host::HostError(name + " holds " + (header.tupleType.empty() ? "no TUPLTYPE" : header.tupleType) +
+                              " samples of depth " + std::to_string(header.depth) +
+                              "; reelhost reads RGB_ALPHA of depth 4 or RGB of depth 3");
     if (header.maxval != 255)
-        throw ImageError(name + " has MAXVAL " + std::to_string(header.maxval) +
-                         "; reelhost reads 8-bit samples, MAXVAL 255");
+        throw host::HostError(name + " has MAXVAL " + std::to_string(header.maxval) +
+                              "; reelhost reads 8-bit samples, MAXVAL 255");
     // A row of RGBA pixels must fit a signed 32-bit byte count.
     if (header.width > INT32_MAX / 4)
-        throw ImageError(name + " is " + std::to_string(header.width) + " pixels wide; reelhost reads at most " +
-                         std::to_string(INT32_MAX / 4));
+        throw host::HostError(name + " is " + std::to_string(header.width) + " pixels wide; reelhost reads at most " +
+                              std::to_string(INT32_MAX / 4));
 }
 
 // Bytes from the current position to the end of a regular file; empty for a pipe.
@@ -134,7 +134,7 @@ public:
 
     void getRows(uint8_t* rows, int32_t count) override {
         if (count > shape_.rows - read_)
-            throw ImageError(name_ + ": more rows were asked for than its " + std::to_string(shape_.rows));
+            throw host::HostError(name_ + ": more rows were asked for than its " + std::to_string(shape_.rows));
         const size_t pixels = size_t(shape_.cols) * size_t(count);
         // RGB samples go to the end of the rows, then move forward into RGBA:
         // pixel i's samples lie at or after its place, so none is overwritten unread.
@@ -142,10 +142,10 @@ public:
         const size_t bytes = pixels * size_t(depth_);
         const size_t got = std::fread(samples, 1, bytes, in_);
         if (got != bytes) {
-            if (std::ferror(in_)) throw ImageError(name_ + ": cannot be read: " + host::runtimeErrorText(errno));
+            if (std::ferror(in_)) throw host::HostError(name_ + ": cannot be read: " + host::runtimeErrorText(errno));
             const size_t rowsRead = got / (size_t(shape_.cols) * size_t(depth_));
-            throw ImageError(name_ + " is cut short: it ends within row " + std::to_string(read_ + rowsRead + 1) +
-                             " of its " + std::to_string(shape_.rows));
+            throw host::HostError(name_ + " is cut short: it ends within row " + std::to_string(read_ + rowsRead + 1) +
+                                  " of its " + std::to_string(shape_.rows));
         }
         if (depth_ == 3)
             for (size_t i = 0; i < pixels; ++i) {
@@ -186,9 +186,9 @@ OpenedImage openPam(std::FILE* in, const std::string& name) {
     checkSamples(header, name);
     const uint64_t raster = uint64_t(header.width) * uint64_t(header.height) * uint64_t(header.depth);
     if (std::optional<int64_t> left = bytesLeft(in); left && uint64_t(std::max<int64_t>(*left, 0)) < raster)
-        throw ImageError(name + " is cut short: its header promises " + std::to_string(header.width) + " x " +
-                         std::to_string(header.height) + " pixels of " + std::to_string(header.depth) + " bytes (" +
-                         std::to_string(raster) + " bytes), but only " + std::to_string(*left) + " follow it");
+        throw host::HostError(name + " is cut short: its header promises " + std::to_string(header.width) + " x " +
+                              std::to_string(header.height) + " pixels of " + std::to_string(header.depth) + " bytes (" +
+                              std::to_string(raster) + " bytes), but only " + std::to_string(*left) + " follow it");
     return imageOf(in, name, header);
 }
 

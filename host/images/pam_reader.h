@@ -10,9 +10,9 @@
 namespace images {
 
 // Reads the header from in, which the caller opened in binary mode and closes;
-// name labels the messages. Throws ImageError for a header that is malformed,
+// name labels the messages. Throws host::HostError for a header that is malformed,
 // describes other samples, or promises more bytes than the file holds; the
-// rows' source throws ImageError when the file ends early.
+// rows' source throws host::HostError when the file ends early.
 OpenedImage openPam(std::FILE* in, const std::string& name);
 
 // The same without the length check, for a stream where more images follow:

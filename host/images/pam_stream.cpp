@@ -13,13 +13,13 @@ std::optional<OpenedImage> PamStream::next() {
     errno = 0;
     const int first = std::getc(in_);
     if (first == EOF && std::ferror(in_))
-        throw ImageError(name_ + ": cannot be read: " + host::runtimeErrorText(errno));
+        throw host::HostError(name_ + ": cannot be read: " + host::runtimeErrorText(errno));
     if (first == EOF) return std::nullopt;
     // A stream has nothing between its images: any other byte here means the
     // image before held more bytes than its header said, or was no PAM at all.
     if (first != 'P')
-        throw ImageError(name_ + ": " +
-                         (begun_ == 0 ? "it does not start with P7, so it is not a stream of PAM images"
+        throw host::HostError(name_ + ": " +
+                              (begun_ == 0 ? "it does not start with P7, so it is not a stream of PAM images"
                                       : "the bytes after frame " + std::to_string(begun_ - 1) +
                                             " do not begin another PAM image (P7): that frame holds more "
                                             "bytes than its header gives, or the stream is not one of PAM images"));

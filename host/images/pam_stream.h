@@ -19,7 +19,7 @@ public:
 
     // The next image, read as openPam reads a file, or std::nullopt when the
     // stream ends where an image would begin. The image before must have been
-    // read to its last row. Throws ImageError when the stream cannot be read,
+    // read to its last row. Throws host::HostError when the stream cannot be read,
     // or when what follows an image does not begin another (as when a header
     // gave a wrong size); the image's messages call it "frame K of NAME",
     // counting from 0.

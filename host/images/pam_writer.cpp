@@ -14,9 +14,9 @@ public:
 
     void begin(const host::ImageShape& shape) override {
         if (shape.planes != 4 || shape.cols < 1 || shape.rows < 1)
-            throw ImageError(name_ + ": a PAM of RGBA needs 4 planes and at least one pixel, not " +
-                             std::to_string(shape.cols) + " x " + std::to_string(shape.rows) + " x " +
-                             std::to_string(shape.planes));
+            throw host::HostError(name_ + ": a PAM of RGBA needs 4 planes and at least one pixel, not " +
+                                  std::to_string(shape.cols) + " x " + std::to_string(shape.rows) + " x " +
+                                  std::to_string(shape.planes));
         shape_ = shape;
         if (std::fprintf(out_, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
                          int(shape.cols), int(shape.rows)) < 0)
@@ -25,20 +25,20 @@ public:
 
     void putRows(const uint8_t* rows, int32_t count) override {
         if (count > shape_.rows - written_)
-            throw ImageError(name_ + ": more rows came than its " + std::to_string(shape_.rows));
+            throw host::HostError(name_ + ": more rows came than its " + std::to_string(shape_.rows));
         if (std::fwrite(rows, shape_.rowBytes(), size_t(count), out_) != size_t(count)) failed();
         written_ += count;
     }
 
     void finish() override {
         if (written_ != shape_.rows)
-            throw ImageError(name_ + ": only " + std::to_string(written_) + " of its " +
-                             std::to_string(shape_.rows) + " rows came");
+            throw host::HostError(name_ + ": only " + std::to_string(written_) + " of its " +
+                                  std::to_string(shape_.rows) + " rows came");
         if (std::fflush(out_) != 0) failed();
     }
 
 private:
-    [[noreturn]] void failed() { throw ImageError(name_ + ": cannot be written: " + host::writeErrorText(out_)); }
+    [[noreturn]] void failed() { throw host::HostError(name_ + ": cannot be written: " + host::writeErrorText(out_)); }
 
     std::FILE* out_;
     std::string name_;

@@ -11,7 +11,7 @@
 namespace images {
 
 // Writes to out, which the caller opened in binary mode and closes; name labels
-// the messages. The sink throws ImageError.
+// the messages. The sink throws host::HostError.
 std::unique_ptr<host::RowSink> pamWriter(std::FILE* out, const std::string& name);
 
 }  // namespace images

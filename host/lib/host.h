@@ -58,9 +58,6 @@ public:
     // The About selector, with or without an operation under way; the result
     // cell is preset to presetResult, which a call without state leaves alone.
     int16_t about(int16_t presetResult = 0);
-    // Why the host last stopped an operation, as its exception said; empty when
-    // the last operation ran to its end.
-    std::string hostError;
     // The size of the last buffer the module asked for that this process could
     // not hold (the host refused it with ErrNoMemory); 0 when none, per operation.
     int32_t refusedBufferBytes = 0;
@@ -91,7 +88,7 @@ public:
 
 private:
     int16_t startRead(const std::string& path, Document& doc);
-    void stop(int32_t finishSelector, const std::exception& why);
+    void stop(int32_t finishSelector);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Module& module_;

@@ -48,8 +48,7 @@ int16_t Host::describe(const std::string& path, Document& doc) {
     return result;
 }
 
-void Host::stop(int32_t finishSelector, const std::exception& why) {
-    hostError = why.what();
+void Host::stop(int32_t finishSelector) {
     call(finishSelector);
     closeFile();
 }
@@ -60,7 +59,6 @@ int16_t Host::open(const std::string& path, Document& doc) {
 }
 
 int16_t Host::open(const std::string& path, Document& doc, ImageStore& store) {
-    hostError.clear();
     int16_t result = startRead(path, doc);
     try {
         if (result == 0) {
@@ -78,9 +76,9 @@ int16_t Host::open(const std::string& path, Document& doc, ImageStore& store) {
             if (calls == MaxContinueCalls) throw HostError("the module never finished the image");
             result = call(SelReadContinue);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         doc.documentInfo.reset();
-        stop(SelReadFinish, e);
+        stop(SelReadFinish);
         throw;
     }
     call(SelReadFinish);
@@ -92,8 +90,7 @@ int16_t Host::open(const std::string& path, Document& doc, ImageStore& store) {
     doc.cellPitch = impl_->receivedPitch;
     try {
         store.finish();  // the last grid row goes out only now
-    } catch (const std::exception& e) {
-        hostError = e.what();
+    } catch (...) {
         doc.documentInfo.reset();
         throw;
     }
@@ -106,7 +103,6 @@ int16_t Host::save(const Document& doc, const std::string& path) {
 }
 
 int16_t Host::save(const Document& doc, ImageFeed& feed, const std::string& path) {
-    hostError.clear();
     beginOperation();
     openFile(path, true);
     params_->colorMode = doc.colorMode;
@@ -137,8 +133,8 @@ int16_t Host::save(const Document& doc, ImageFeed& feed, const std::string& path
             if (calls == MaxContinueCalls) throw HostError("the module never finished the file");
             result = call(SelWriteContinue);
         }
-    } catch (const std::exception& e) {
-        stop(SelWriteFinish, e);
+    } catch (...) {
+        stop(SelWriteFinish);
         throw;
     }
     call(SelWriteFinish);

@@ -1,5 +1,8 @@
-// The one exception of the host library: a setup failure or a stop the host
-// made itself, with a one-sentence reason. Module results travel as codes.
+// The one exception of the host library, the image codecs and reelhost: a
+// setup failure, a stop the host made itself, or a file or request that cannot
+// be handled, with the reason in one sentence that names the file where a
+// file is the reason. What was being done is added once, by whoever knows the
+// task (reelhost's command line). Module results travel as codes.
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // reelhost about: the module's about box, shown as the editor's menu would.
-#include "command_error.h"
 #include "commands.h"
+#include "host_error.h"
 #include "program_kind.h"
 #include "result_names.h"
 #include "window_report.h"
@@ -8,12 +8,12 @@
 namespace reelhost {
 
 void showAbout(host::Host& host, const Headless& headless, std::ostream& out) {
-    if constexpr (NativeProgram) throw CommandError(onlyTheWindowsProgram("show the module's about box", "about"));
+    if constexpr (NativeProgram) throw host::HostError(onlyTheWindowsProgram("has no windows", "about"));
     std::optional<host::WindowWatcher> watcher;
     headless.watch(watcher);
-    requireSuccess(host.about(), "about");
+    requireSuccess(host.about());
     if (!watcher) return;
-    if (watcher->windows().empty()) throw CommandError("about: the module showed no about box");
+    if (watcher->windows().empty()) throw host::HostError("the module showed no about box");
     for (const host::ShownWindow& window : watcher->windows()) out << "about box: " << windowSummary(window) << "\n";
 }
 

@@ -1,18 +1,17 @@
 #include "cell_pieces.h"
 
-#include <stdexcept>
-
 #include "host.h"
+#include "host_error.h"
 
 namespace reelhost {
 
 StripPlan planOfLayout(const StripLayout& layout) {
     StripPlan plan{};
     if (!planStoredGrid(&layout, &plan))
-        throw std::runtime_error("the layout record of " + std::to_string(layout.frameCount) + " frames of " +
-                                 std::to_string(layout.frameWidth) + " x " + std::to_string(layout.frameHeight) +
-                                 " in a grid of " + std::to_string(layout.gridRows) + " x " +
-                                 std::to_string(layout.gridColumns) + " describes no strip the module can hold");
+        throw host::HostError("the layout record of " + std::to_string(layout.frameCount) + " frames of " +
+                              std::to_string(layout.frameWidth) + " x " + std::to_string(layout.frameHeight) +
+                              " in a grid of " + std::to_string(layout.gridRows) + " x " +
+                              std::to_string(layout.gridColumns) + " describes no strip the module can hold");
     return plan;
 }
 

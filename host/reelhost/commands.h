@@ -1,16 +1,18 @@
 // The reelhost commands, each driving the module through a host::Host the way
-// the editor would. They print what they did to out and throw CommandError on
-// failure, one sentence that says what could not be done and why, having left
-// no partial output file.
+// the editor would. They print what they did to out and throw host::HostError
+// on failure with the reason in one sentence (the command line says what could
+// not be done), having left no partial output file.
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "plugin_host.h"
+#include "host.h"
+#include "program_kind.h"
 #include "window_watcher.h"
 
 namespace reelhost {
@@ -22,8 +24,12 @@ struct Headless {
     std::string shotDir;
     bool enabled() const { return autoClose || !shotDir.empty(); }
     // Starts a watcher when enabled (creating shotDir first), and always natively, where
-    // the windows are records; leaves watcher empty otherwise.
-    void watch(std::optional<host::WindowWatcher>& watcher) const;
+    // the windows are records that only a watcher keeps; leaves watcher empty otherwise.
+    void watch(std::optional<host::WindowWatcher>& watcher) const {
+        if (!enabled() && !NativeProgram) return;
+        if (!shotDir.empty()) std::filesystem::create_directories(std::filesystem::u8path(shotDir));
+        watcher.emplace(shotDir);
+    }
 };
 
 void printModule(const host::Module& module, const std::string& path, std::ostream& out);

@@ -6,7 +6,7 @@
 // stop within a few seconds, removes them itself and ends the process.
 #pragma once
 
-#include "plugin_host.h"
+#include "host.h"
 
 namespace reelhost {
 

@@ -10,9 +10,9 @@ namespace reelhost {
 // fopen with mode "rb" or "wb"; null on failure, with the system's reason.
 std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason);
 // Creates an empty file that did not exist, for this run alone. False when
-// the name is taken; throws CommandError with the reason on any other failure.
+// the name is taken; throws host::HostError with the reason on any other failure.
 bool createNewFile(const std::string& path);
-// Renames from over to, replacing it; throws CommandError naming both.
+// Renames from over to, replacing it; throws host::HostError naming both.
 void replaceFile(const std::string& from, const std::string& to);
 // Whether the folder lists the name, whatever it names: under wine the file
 // calls fail on a named pipe as on a missing file, and only the listing tells.

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "command_error.h"
 #include "file_system.h"
 #include "host_error.h"
 
@@ -24,12 +23,12 @@ bool createNewFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return ::close(fd), true;
     if (errno == EEXIST) return false;
-    throw CommandError("cannot create " + path + ": " + host::systemErrorText());
+    throw host::HostError("cannot create " + path + ": " + host::systemErrorText());
 }
 
 void replaceFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
-        throw CommandError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
+        throw host::HostError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
 }
 
 bool nameListed(const std::string& path) {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "command_error.h"
 #include "file_system.h"
 #include "host_error.h"
 #include "utf8.h"
@@ -56,12 +55,12 @@ bool createNewFile(const std::string& path) {
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return CloseHandle(handle), true;
     if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return false;
-    throw CommandError("cannot create " + path + ": " + host::systemErrorText());
+    throw host::HostError("cannot create " + path + ": " + host::systemErrorText());
 }
 
 void replaceFile(const std::string& from, const std::string& to) {
     if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
-        throw CommandError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
+        throw host::HostError("cannot rename " + from + " to " + to + ": " + host::systemErrorText());
 }
 
 bool nameListed(const std::string& path) {

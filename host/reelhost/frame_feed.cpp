@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "cell_pieces.h"
+#include "host_error.h"
 
 namespace reelhost {
 
@@ -21,9 +21,9 @@ FrameFeed::FrameFeed(const StripLayout& layout, OpenFrame openFrame, bool images
 
 void FrameFeed::begin(const host::Document& doc) {
     if (doc.cols != grid_.cols || doc.rows != grid_.rows)
-        throw std::runtime_error("the document is a " + std::to_string(doc.cols) + " x " + std::to_string(doc.rows) +
-                                 " image, not the " + std::to_string(grid_.cols) + " x " + std::to_string(grid_.rows) +
-                                 " grid of its layout record");
+        throw host::HostError("the document is a " + std::to_string(doc.cols) + " x " + std::to_string(doc.rows) +
+                              " image, not the " + std::to_string(grid_.cols) + " x " + std::to_string(grid_.rows) +
+                              " grid of its layout record");
 }
 
 void FrameFeed::openFrame(int32_t frame) {
@@ -33,9 +33,9 @@ void FrameFeed::openFrame(int32_t frame) {
     const host::ImageShape given = image_->shape();
     const int32_t frameRows = plan_.cellHeight - colourRows_;
     if (given.cols != plan_.frameWidth || given.rows != frameRows || given.planes != 4)
-        throw std::runtime_error("frame " + std::to_string(frame) + " is now " + std::to_string(given.cols) + " x " +
-                                 std::to_string(given.rows) + " pixels, not " + std::to_string(plan_.frameWidth) +
-                                 " x " + std::to_string(frameRows));
+        throw host::HostError("frame " + std::to_string(frame) + " is now " + std::to_string(given.cols) + " x " +
+                              std::to_string(given.rows) + " pixels, not " + std::to_string(plan_.frameWidth) +
+                              " x " + std::to_string(frameRows));
 }
 
 bool FrameFeed::get(const host::Piece& piece, std::string* why) {

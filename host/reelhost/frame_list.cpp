@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "command_error.h"
+#include "host_error.h"
 
 namespace reelhost {
 
@@ -40,8 +40,8 @@ std::vector<std::string> directoryImages(const std::string& directory) {
     for (fs::directory_iterator it(fs::u8path(directory), error), end; !error && it != end; it.increment(error))
         if (isFrameImage(it->path().filename().u8string()) && it->is_regular_file())
             names.push_back(it->path().filename().u8string());
-    if (error) throw CommandError("cannot list " + directory + ": " + error.message());
-    if (names.empty()) throw CommandError(directory + " holds no .png or .pam images");
+    if (error) throw host::HostError("cannot list " + directory + ": " + error.message());
+    if (names.empty()) throw host::HostError(directory + " holds no .png or .pam images");
     std::sort(names.begin(), names.end(), numericOrder);
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(inFolder(directory, name));
@@ -54,7 +54,7 @@ std::vector<std::string> numberedImages(const std::string& pattern) {
     std::string name;
     int first = 0;
     while (first <= 4 && numberedName(pattern, first, &name) && !fs::exists(fs::u8path(name))) ++first;
-    if (first > 4) throw CommandError("no file matches " + pattern + " (looked for the numbers 0 to 4)");
+    if (first > 4) throw host::HostError("no file matches " + pattern + " (looked for the numbers 0 to 4)");
     for (int number = first; number < INT32_MAX && numberedName(pattern, number, &name) && fs::exists(fs::u8path(name)); ++number)
         paths.push_back(name);
     return paths;
@@ -91,7 +91,7 @@ bool numberedName(const std::string& pattern, int number, std::string* name) {
         while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end]))) ++end;
         std::string width = pattern.substr(i + 1 + (zeros ? 1 : 0), end - i - 1 - (zeros ? 1 : 0));
         if (converted || end == pattern.size() || pattern[end] != 'd' || width.size() > 2)
-            throw CommandError(pattern + ": a pattern holds one number, as %d or %04d, and %% for a percent sign");
+            throw host::HostError(pattern + ": a pattern holds one number, as %d or %04d, and %% for a percent sign");
         std::string digits = std::to_string(number);
         size_t wanted = width.empty() ? 0 : size_t(std::stoi(width));
         if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), zeros ? '0' : ' ');

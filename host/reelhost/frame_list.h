@@ -11,7 +11,7 @@ namespace reelhost {
 // numbers in numeric order (frame_9 before frame_10); an argument with one %d
 // conversion (%d, %4d, %04d) gives the numbered files from the first that
 // exists among 0 to 4 up to the first missing number, as ffmpeg reads them;
-// anything else is one file. Throws CommandError for a directory without
+// anything else is one file. Throws host::HostError for a directory without
 // images, a pattern that matches nothing or that is not one integer conversion.
 std::vector<std::string> expandFrameArguments(const std::vector<std::string>& arguments);
 
@@ -23,7 +23,7 @@ std::string inFolder(const std::string& folder, const std::string& name);
 bool isFrameImage(const std::string& name);
 
 // "frame_%04d" and the like: the name of the numbered file, or false when the
-// text holds no conversion. Throws CommandError when it holds a conversion
+// text holds no conversion. Throws host::HostError when it holds a conversion
 // other than a single %d with an optional 0 flag and width.
 bool numberedName(const std::string& pattern, int number, std::string* name);
 

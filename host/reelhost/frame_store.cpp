@@ -1,9 +1,9 @@
 #include "frame_store.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "cell_pieces.h"
+#include "host_error.h"
 
 namespace reelhost {
 
@@ -24,9 +24,9 @@ host::ImageShape FrameStore::frameShape() const {
 
 void FrameStore::begin(const host::Document& doc) {
     if (doc.cols != grid_.cols || doc.rows != grid_.rows)
-        throw std::runtime_error("the module described a " + std::to_string(doc.cols) + " x " +
-                                 std::to_string(doc.rows) + " image, not the " + std::to_string(grid_.cols) + " x " +
-                                 std::to_string(grid_.rows) + " grid of its layout record");
+        throw host::HostError("the module described a " + std::to_string(doc.cols) + " x " +
+                              std::to_string(doc.rows) + " image, not the " + std::to_string(grid_.cols) + " x " +
+                              std::to_string(grid_.rows) + " grid of its layout record");
 }
 
 bool FrameStore::put(const host::Piece& piece, std::string* why) {
@@ -63,8 +63,8 @@ bool FrameStore::put(const host::Piece& piece, std::string* why) {
 
 void FrameStore::finish() {
     if (cell_ != plan_.cellCount)
-        throw std::runtime_error("the module delivered " + std::to_string(cell_) + " of the grid's " +
-                                 std::to_string(plan_.cellCount) + " cells");
+        throw host::HostError("the module delivered " + std::to_string(cell_) + " of the grid's " +
+                              std::to_string(plan_.cellCount) + " cells");
 }
 
 }  // namespace reelhost

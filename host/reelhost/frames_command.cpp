@@ -7,11 +7,11 @@
 #include <iostream>
 #include <vector>
 
-#include "command_error.h"
 #include "commands.h"
-#include "frame_store.h"
 #include "frame_list.h"
+#include "frame_store.h"
 #include "host.h"
+#include "host_error.h"
 #include "image_file_rows.h"
 #include "pam_writer.h"
 #include "pending_file.h"
@@ -38,14 +38,14 @@ public:
         }
         if (!made_.empty() && !fs::create_directories(folder, error)) {
             removeMade();  // those above that were made before the failure
-            throw CommandError("cannot create the folder " + path_ + ": " + error.message());
+            throw host::HostError("cannot create the folder " + path_ + ": " + error.message());
         }
-        if (!fs::is_directory(folder)) throw CommandError(path_ + " is not a folder");
+        if (!fs::is_directory(folder)) throw host::HostError(path_ + " is not a folder");
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
-                throw CommandError(path_ + " already holds " + name +
-                                   "; frames go into a new or empty folder, so that a pack of it takes only them");
+                throw host::HostError(path_ + " already holds " + name +
+                                      "; frames go into a new or empty folder, so that a pack of it takes only them");
         }
     }
     ~OutputFolder() {
@@ -76,8 +76,7 @@ void writeFrameStream(host::Host& host, const FramesRequest& request, const Stri
                       host::Document& doc) {
     FrameStore store(layout, !request.withoutLeadingRows,
                      [&](int32_t) { return images::pamWriter(request.standardOutput, "standard output"); });
-    const int16_t result = host.open(request.strip, doc, store);
-    if (result != 0) throw CommandError(describeResult(result, host, plan, request.strip));
+    requireSuccess(host.open(request.strip, doc, store), host, plan, request.strip);
 }
 
 }  // namespace
@@ -86,47 +85,39 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
     const bool toStandardOutput = request.directory == StandardOutput;
     const std::string formatName = !request.format.empty() ? request.format : "png";
     const images::ImageFormat format = formatName == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
-    const std::string what = "cannot write the frames of " + request.strip;
     if (toStandardOutput && request.format == "png")
-        throw CommandError(what + ": standard output carries the frames as a stream of PAM images; --format png "
-                                  "writes them to a folder");
+        throw host::HostError("standard output carries the frames as a stream of PAM images; --format png "
+                              "writes them to a folder");
     // The layout first, from an open that stops before the pixels, so that the
     // store knows the grid before the first cell arrives.
-    const CheckedStrip checked = checkStripFile(request.strip, what);
+    const CheckedStrip checked = checkStripFile(request.strip);
     if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
     host::Document doc;
-    requireSuccess(host.describe(request.strip, doc), host, checked.plan, what, request.strip);
-    if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
+    requireSuccess(host.describe(request.strip, doc), host, checked.plan, request.strip);
+    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
     const StripLayout layout = decodeLayout(*doc.documentInfo);
     if (request.withoutLeadingRows && layout.frameHeight == 0)
-        throw CommandError(what + ": its frames have no rows besides their " + std::to_string(layout.leadingRows) +
-                           " leading rows");
+        throw host::HostError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
+                              " leading rows");
     // A cell is only its height: with a negative part there are no leading
     // rows above the frame to leave out.
     if (request.withoutLeadingRows && (layout.frameHeight < 0 || layout.leadingRows < 0))
-        throw CommandError(what + ": its cells of " + std::to_string(checked.plan.cellHeight) + " rows are " +
-                           std::to_string(layout.frameHeight) + " frame rows and " +
-                           std::to_string(layout.leadingRows) + " leading rows, which cannot be left out");
-    host::ImageShape frame;
-    std::string fieldsPath;
-    try {
-        if (toStandardOutput) return writeFrameStream(host, request, layout, checked.plan, doc);
-        OutputFolder folder(request.directory);
-        PendingGroup files;
-        FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
-            PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, formatName)));
-            return writeImageFile(file.path(), file.target(), format);
-        });
-        const int16_t result = host.open(request.strip, doc, store);
-        if (result != 0) throw CommandError(describeResult(result, host, checked.plan, request.strip));
-        fieldsPath = inFolder(request.directory, FramesFieldsName);
-        saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
-        files.commit();
-        folder.keep();
-        frame = store.frameShape();
-    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
-        throw CommandError(what + ": " + e.what());
-    }
+        throw host::HostError("its cells of " + std::to_string(checked.plan.cellHeight) + " rows are " +
+                              std::to_string(layout.frameHeight) + " frame rows and " +
+                              std::to_string(layout.leadingRows) + " leading rows, which cannot be left out");
+    if (toStandardOutput) return writeFrameStream(host, request, layout, checked.plan, doc);
+    OutputFolder folder(request.directory);
+    PendingGroup files;
+    FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
+        PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, formatName)));
+        return writeImageFile(file.path(), file.target(), format);
+    });
+    requireSuccess(host.open(request.strip, doc, store), host, checked.plan, request.strip);
+    const std::string fieldsPath = inFolder(request.directory, FramesFieldsName);
+    saveSidecar(files.add(fieldsPath).path(), fieldsPath, DocumentData{*doc.documentInfo, doc.cellPitch});
+    files.commit();
+    folder.keep();
+    const host::ImageShape frame = store.frameShape();
 
     out << "wrote " << layout.frameCount << " frames of " << frame.cols << " x " << frame.rows << " pixels ("
         << formatName

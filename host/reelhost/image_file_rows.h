@@ -10,7 +10,7 @@
 namespace reelhost {
 
 // The file's rows as 8-bit RGBA; convertedFrom as the codec tells it. Throws
-// images::ImageError, or CommandError when the file cannot be opened.
+// host::HostError naming the file when it cannot be opened or read.
 std::unique_ptr<host::RowSource> readImageFile(const std::string& path, std::string* convertedFrom);
 
 // Writes path, named shownAs in messages; its finish also closes the file.

@@ -1,7 +1,7 @@
 // reelhost info: what the module describes for a strip, from an open that stops
 // before the first pixel.
-#include "command_error.h"
 #include "commands.h"
+#include "host_error.h"
 #include "layout_fields.h"
 #include "result_names.h"
 #include "strip_check.h"
@@ -9,12 +9,11 @@
 namespace reelhost {
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out) {
-    const std::string what = "cannot describe " + strip;
-    const CheckedStrip checked = checkStripFile(strip, what);
+    const CheckedStrip checked = checkStripFile(strip);
     const StripPlan& plan = checked.plan;
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), host, plan, what, strip);
-    if (!doc.documentInfo) throw CommandError(what + ": the module left no layout record");
+    requireSuccess(host.describe(strip, doc), host, plan, strip);
+    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
     const StripLayout layout = decodeLayout(*doc.documentInfo);
 
     out << "strip       " << strip << "\n";

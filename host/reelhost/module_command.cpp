@@ -2,8 +2,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "command_error.h"
 #include "commands.h"
+#include "host_error.h"
 #include "program_kind.h"
 
 namespace reelhost {
@@ -39,7 +39,7 @@ std::string planeLimits(const std::array<int16_t, 16>& maxPlanes) {
 
 void printModule(const host::Module& module, const std::string& path, std::ostream& out) {
     if constexpr (NativeProgram)
-        throw CommandError(onlyTheWindowsProgram("read the module's resources, which live in its DLL only", "module"));
+        throw host::HostError(onlyTheWindowsProgram("does not load the DLL they live in", "module"));
     const host::ModuleInfo& info = module.info();
     std::ostringstream flags;
     flags << "0x" << std::hex << std::setw(8) << std::setfill('0') << info.formatFlags;

@@ -1,12 +1,12 @@
 #include "module_location.h"
 
-#include "command_error.h"
+#include "host_error.h"
 #include "program_kind.h"
 
 namespace reelhost {
 
 std::string moduleToLoad(const std::string& given) {
-    if (!given.empty()) throw CommandError(onlyTheWindowsProgram("load a module from a file", "--module " + given + " ..."));
+    if (!given.empty()) throw host::HostError(onlyTheWindowsProgram("loads no module from a file", "--module " + given + " ..."));
     return "";
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "command_error.h"
+#include "host_error.h"
 
 namespace reelhost {
 
@@ -14,7 +14,7 @@ std::string moduleToLoad(const std::string& given) {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) throw CommandError("cannot find reelhost's own path");
+        if (length == 0) throw host::HostError("cannot find reelhost's own path");
         if (length < buffer.size()) break;
         buffer.resize(buffer.size() * 2);  // the path was cut to fit
     }

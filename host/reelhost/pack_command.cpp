@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 
-#include "command_error.h"
 #include "commands.h"
 #include "frame_feed.h"
 #include "frame_list.h"
 #include "host.h"
+#include "host_error.h"
 #include "image_file_rows.h"
 #include "pack_layout.h"
 #include "pending_file.h"
@@ -34,14 +34,14 @@ void parseOption(const std::string& option, const std::string& text, const char*
     try {
         parseField(text, fieldNamed(field), record);
     } catch (const std::invalid_argument& e) {
-        throw CommandError(option + " " + text + ": " + e.what());
+        throw host::HostError(option + " " + text + ": " + e.what());
     }
 }
 
 // "0102...0A" as the sidecar's hex pairs.
 std::string hexPairs(const std::string& option, const std::string& digits, size_t bytes) {
     if (digits.size() != 2 * bytes)
-        throw CommandError(option + " " + digits + ": expected " + std::to_string(2 * bytes) + " hex digits");
+        throw host::HostError(option + " " + digits + ": expected " + std::to_string(2 * bytes) + " hex digits");
     std::string pairs;
     for (size_t i = 0; i < digits.size(); i += 2) pairs += (i ? " " : "") + digits.substr(i, 2);
     return pairs;
@@ -55,7 +55,7 @@ std::array<uint8_t, 4> leadingColour(const std::string& text) {
         if (text.size() != 8) throw std::invalid_argument("expected 8 hex digits, RRGGBBAA");
         value = parseHex("0x" + text, 4);
     } catch (const std::invalid_argument& e) {
-        throw CommandError("--leading-colour " + text + ": " + e.what());
+        throw host::HostError("--leading-colour " + text + ": " + e.what());
     }
     return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
@@ -65,7 +65,7 @@ std::array<uint8_t, 4> leadingColour(const std::string& text) {
 std::optional<DocumentData> loadFields(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::optional<DocumentData> fields = loadSidecar(path);
-    if (!fields) throw CommandError("there is no fields file " + path);
+    if (!fields) throw host::HostError("there is no fields file " + path);
     return fields;
 }
 
@@ -91,9 +91,9 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
         const host::ImageShape shape = readImageFile(paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;
         else if (shape.cols != frames.shape.cols || shape.rows != frames.shape.rows)
-            throw CommandError(paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
-                               " pixels, but " + paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
-                               std::to_string(frames.shape.rows) + ": the frames of a strip all have one size");
+            throw host::HostError(paths[k] + " is " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
+                                  " pixels, but " + paths[0] + " is " + std::to_string(frames.shape.cols) + " x " +
+                                  std::to_string(frames.shape.rows) + ": the frames of a strip all have one size");
         if (!convertedFrom.empty()) frames.conversions.emplace(convertedFrom, paths[k]);
     }
     frames.open = [paths](int32_t k) { return readImageFile(paths[size_t(k)], nullptr); };
@@ -104,7 +104,7 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
 // "-" alone: the frames come down standard input as a stream of PAM images.
 bool readsStandardInput(const std::vector<std::string>& images) {
     if (std::find(images.begin(), images.end(), StandardInput) == images.end()) return false;
-    if (images.size() > 1) throw CommandError("- (standard input) stands for all the frames: give it alone");
+    if (images.size() > 1) throw host::HostError("- (standard input) stands for all the frames: give it alone");
     return true;
 }
 
@@ -117,68 +117,62 @@ Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, cons
 }  // namespace
 
 void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) {
-    StripLayout layout{};
-    try {
-        const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
-        LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
-        if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
-        if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
-        if (!request.tailBytes.empty())
-            parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
-        const StripLayout from = decodeLayout(given);
-        const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
+    const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
+    LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
+    if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
+    if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
+    if (!request.tailBytes.empty())
+        parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
+    const StripLayout from = decodeLayout(given);
+    const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
 
-        // Frames that `frames` wrote with their leading rows are whole cells.
-        const auto holdLeadingRows = [&](const host::ImageShape& shape) {
-            return request.leadingRows < 0 && fields && from.leadingRows != 0 &&
-                   shape.rows == int32_t(from.frameHeight) + from.leadingRows;
-        };
-        const auto newStrip = [&](int64_t count, const host::ImageShape& shape) {
-            NewStrip strip;
-            strip.frameCount = count;
-            strip.frameWidth = shape.cols;
-            strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-            const bool wholeCells = holdLeadingRows(shape);
-            strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
-            // Leading rows are added above a frame in their colour; a negative
-            // count would take rows of the frame away instead.
-            if (strip.leadingRows < 0 && !wholeCells)
-                throw CommandError("the fields give " + std::to_string(strip.leadingRows) +
-                                   " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
-                                   " rows; frames of whole cells of " +
-                                   std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
-            strip.fields = {from.formatWord, from.opaqueShort, {}};
-            std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
-            return strip;
-        };
-        const Frames frames =
-            readsStandardInput(request.images)
-                ? streamFrames(
-                      request.standardInput,
-                      [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStrip(count, shape)); },
-                      host.cancelRequested)
-                : measureFrames(request.images);
-        std::vector<std::string> inputs = frames.paths;
-        inputs.push_back(request.fieldsFile);
-        refuseOutputOverInput("", request.strip, inputs);
-        for (const auto& [kind, first] : frames.conversions)
-            out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
-        const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
-        const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
-        layout = decodeLayout(record);
+    // Frames that `frames` wrote with their leading rows are whole cells.
+    const auto holdLeadingRows = [&](const host::ImageShape& shape) {
+        return request.leadingRows < 0 && fields && from.leadingRows != 0 &&
+               shape.rows == int32_t(from.frameHeight) + from.leadingRows;
+    };
+    const auto newStrip = [&](int64_t count, const host::ImageShape& shape) {
+        NewStrip strip;
+        strip.frameCount = count;
+        strip.frameWidth = shape.cols;
+        strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
+        const bool wholeCells = holdLeadingRows(shape);
+        strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
+        // Leading rows are added above a frame in their colour; a negative
+        // count would take rows of the frame away instead.
+        if (strip.leadingRows < 0 && !wholeCells)
+            throw host::HostError("the fields give " + std::to_string(strip.leadingRows) +
+                                  " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
+                                  " rows; frames of whole cells of " +
+                                  std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
+        strip.fields = {from.formatWord, from.opaqueShort, {}};
+        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
+        return strip;
+    };
+    const Frames frames =
+        readsStandardInput(request.images)
+            ? streamFrames(
+                  request.standardInput,
+                  [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStrip(count, shape)); },
+                  host.cancelRequested)
+            : measureFrames(request.images);
+    std::vector<std::string> inputs = frames.paths;
+    inputs.push_back(request.fieldsFile);
+    refuseOutputOverInput(request.strip, inputs);
+    for (const auto& [kind, first] : frames.conversions)
+        out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
+    const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
+    const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
+    const StripLayout layout = decodeLayout(record);
 
-        FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
-        host::Document doc;
-        doc.cols = int16_t(feed.shape().cols);
-        doc.rows = int16_t(feed.shape().rows);
-        doc.documentInfo = record;
-        PendingFile target(request.strip);
-        const int16_t result = host.save(doc, feed, target.path());
-        if (result != 0) throw CommandError(describeResult(result, host, feed.plan(), request.strip));
-        target.commit();
-    } catch (const std::runtime_error& e) {  // CommandError, ImageError, HostError, SidecarError
-        throw CommandError("cannot pack " + request.strip + ": " + e.what());
-    }
+    FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
+    host::Document doc;
+    doc.cols = int16_t(feed.shape().cols);
+    doc.rows = int16_t(feed.shape().rows);
+    doc.documentInfo = record;
+    PendingFile target(request.strip);
+    requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
+    target.commit();
     out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "command_error.h"
 #include "format/strip_layout.h"
 #include "format/strip_plan.h"
+#include "host_error.h"
 #include "strip_check.h"
 
 namespace reelhost {
@@ -20,15 +20,15 @@ std::string stripOf(const NewStrip& s) {
 }
 
 void refuse(const NewStrip& s, const PlanLimit& limit) {
-    throw CommandError(stripOf(s) + " cannot be packed: " + refusalText(limit));
+    throw host::HostError(stripOf(s) + " cannot be packed: " + refusalText(limit));
 }
 
 }  // namespace
 
 void checkFrameCount(int64_t frameCount) {
-    if (frameCount < 1) throw CommandError("there are no frames to pack");
+    if (frameCount < 1) throw host::HostError("there are no frames to pack");
     if (frameCount > MaxWriteFrames)
-        throw CommandError(refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
+        throw host::HostError(refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
 }
 
 LayoutRecord newStripLayout(const NewStrip& s) {

@@ -23,11 +23,11 @@ struct NewStrip {
     UninterpretedFields fields;
 };
 
-// Throws CommandError with the limit, in one sentence, when a save cannot
+// Throws host::HostError with the limit, in one sentence, when a save cannot
 // carry that many frames. Cheap: callers test it before opening any image.
 void checkFrameCount(int64_t frameCount);
 
-// Throws CommandError with the first limit of the module's plan that the
+// Throws host::HostError with the first limit of the module's plan that the
 // strip breaks, in the plan's words.
 LayoutRecord newStripLayout(const NewStrip& strip);
 

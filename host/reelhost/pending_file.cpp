@@ -1,7 +1,7 @@
 #include "pending_file.h"
 
-#include "command_error.h"
 #include "file_system.h"
+#include "host_error.h"
 #include "input_file.h"
 #include "temporary_files.h"
 #include "unique_name.h"
@@ -21,7 +21,7 @@ std::string createTemporary(const std::string& target) {
             return path;
         }
     }
-    throw CommandError("cannot create a temporary file beside " + target + ": every name tried was taken");
+    throw host::HostError("cannot create a temporary file beside " + target + ": every name tried was taken");
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void PendingGroup::commit() {
     for (size_t i = 0; i < files_.size(); ++i) {
         try {
             files_[i].commit();
-        } catch (const CommandError&) {
+        } catch (const host::HostError&) {
             for (size_t j = 0; j < i; ++j)
                 if (!files_[j].inPlace()) removeFile(files_[j].target());
             throw;

@@ -19,7 +19,7 @@ public:
     const std::string& path() const { return temporary_; }
     const std::string& target() const { return target_; }
     bool inPlace() const { return inPlace_; }
-    // Renames the temporary file over the target; throws CommandError on failure.
+    // Renames the temporary file over the target; throws host::HostError on failure.
     void commit();
 
 private:
@@ -34,7 +34,7 @@ private:
 class PendingGroup {
 public:
     PendingFile& add(std::string target);
-    void commit();  // throws CommandError
+    void commit();  // throws host::HostError
 
 private:
     std::deque<PendingFile> files_;

@@ -15,10 +15,10 @@ inline constexpr bool NativeProgram = true;
 inline constexpr const char* ProgramKind = "the native program, with the module linked in";
 #endif
 
-// The one sentence for what only the Windows program can do: what the native
-// program cannot do, and the launcher's command that does it.
-inline std::string onlyTheWindowsProgram(const std::string& cannot, const std::string& command) {
-    return "the native program cannot " + cannot + "; ./reelhost --windows " + command + " can";
+// The reason for what only the Windows program can do: what the native
+// program lacks, and the launcher's command that does it.
+inline std::string onlyTheWindowsProgram(const std::string& lack, const std::string& command) {
+    return "the native program " + lack + "; ./reelhost --windows " + command + " can";
 }
 
 }  // namespace reelhost

@@ -1,6 +1,5 @@
 #include "result_names.h"
 
-#include "command_error.h"
 #include "host_error.h"
 #include "hostkit_test_hooks.h"
 #include "shell/result_codes.h"
@@ -41,8 +40,8 @@ std::string describeResult(int16_t code, const std::string& file) {
     return "host code " + std::to_string(code);
 }
 
-void requireSuccess(int16_t code, const std::string& what, const std::string& file) {
-    if (code != 0) throw CommandError(what + ": " + describeResult(code, file));
+void requireSuccess(int16_t code, const std::string& file) {
+    if (code != 0) throw host::HostError(describeResult(code, file));
 }
 
 std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file) {
@@ -52,9 +51,8 @@ std::string describeResult(int16_t code, const host::Host& host, const StripPlan
            " x " + std::to_string(plan.cellHeight) + " pixels, more memory than this process could get in one piece";
 }
 
-void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what,
-                    const std::string& file) {
-    if (code != 0) throw CommandError(what + ": " + describeResult(code, host, plan, file));
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file) {
+    if (code != 0) throw host::HostError(describeResult(code, host, plan, file));
 }
 
 }  // namespace reelhost

@@ -15,13 +15,12 @@ namespace reelhost {
 // that reason instead: "cannot write FILE: no space left on the device".
 std::string describeResult(int16_t code, const std::string& file = "");
 
-// Throws CommandError "what: <description>" unless code is 0.
-void requireSuccess(int16_t code, const std::string& what, const std::string& file = "");
+// Throws host::HostError with the description unless code is 0.
+void requireSuccess(int16_t code, const std::string& file = "");
 
 // The same for a step of a strip the plan describes: a buffer the host could
 // not lend is told by its size and the cell it was for.
 std::string describeResult(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file = "");
-void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& what,
-                    const std::string& file = "");
+void requireSuccess(int16_t code, const host::Host& host, const StripPlan& plan, const std::string& file = "");
 
 }  // namespace reelhost

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "command_error.h"
 #include "commands.h"
+#include "host_error.h"
 
 namespace reelhost {
 
@@ -24,13 +24,13 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void refuseOutputOverInput(const std::string& what, const std::string& output, const std::vector<std::string>& inputs) {
+void refuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs) {
     if (output.empty() || output == StandardOutput) return;
     for (const std::string& input : inputs)
         if (!input.empty() && input != StandardOutput && sameFile(output, input))
-            throw CommandError((what.empty() ? "" : what + ": ") + output +
-                               (output == input ? " is named twice" : " is the same file as " + input) +
-                               "; reelhost never writes over a file it reads or writes in the same run");
+            throw host::HostError(output +
+                                  (output == input ? " is named twice" : " is the same file as " + input) +
+                                  "; reelhost never writes over a file it reads or writes in the same run");
 }
 
 }  // namespace reelhost

@@ -7,9 +7,9 @@
 
 namespace reelhost {
 
-// Throws CommandError "what: ..." (without what when it is empty) naming both when output is the same file as
-// one of inputs: the same name, or an existing file reached both ways. "-" and
+// Throws host::HostError naming both when output is the same file as one of
+// inputs: the same name, or an existing file reached both ways. "-" and
 // empty names take part in nothing.
-void refuseOutputOverInput(const std::string& what, const std::string& output, const std::vector<std::string>& inputs);
+void refuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace reelhost

@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <optional>
 
-#include "command_error.h"
 #include "commands.h"
+#include "host_error.h"
 #include "image_files.h"
+#include "image_window.h"
 #include "pending_file.h"
 #include "program_kind.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "shell/result_codes.h"
 #include "sidecar.h"
-#include "strip_check.h"
 #include "stdio_file.h"
+#include "strip_check.h"
 #include "window_report.h"
 
 namespace reelhost {
@@ -27,7 +28,7 @@ constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-
 std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
     if constexpr (NativeProgram)
-        return "; " + onlyTheWindowsProgram("show the module's message", "save ...");
+        return "; " + onlyTheWindowsProgram("cannot show the module's message", "save ...");
     else
         return "; the module said: " + windowSummary(watcher->windows().back());
 }
@@ -43,64 +44,56 @@ images::ImageFormat formatOfStream(std::FILE* in) {
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
-    const std::string what = "cannot save " + request.strip;
     const bool fromStandardInput = request.image == StandardInput;
     if (fromStandardInput && request.sidecar.empty())
-        throw CommandError(what + ": standard input carries only the image; name its sidecar with --sidecar");
+        throw host::HostError("standard input carries only the image; name its sidecar with --sidecar");
     const std::string sidecarPath = request.sidecar.empty() ? defaultSidecarPath(request.image) : request.sidecar;
-    refuseOutputOverInput(what, request.strip, {request.image, sidecarPath});
+    refuseOutputOverInput(request.strip, {request.image, sidecarPath});
     const std::string imageName = fromStandardInput ? "standard input" : request.image;
+    std::optional<StdioFile> file;
+    if (!fromStandardInput) file.emplace(request.image, "rb");
+    images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
+                                                                      formatOfStream(request.standardInput))
+                                                  : images::openImage(file->get(), imageName);
+    const host::ImageShape shape = image.rows->shape();
+    if (shape.cols > MaxSide || shape.rows > MaxSide)
+        throw host::HostError(imageName + " is " + std::to_string(shape.cols) + " x " +
+                              std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
+                              " x " + std::to_string(MaxSide));
+    if (!image.convertedFrom.empty())
+        out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
+
+    std::optional<DocumentData> data;
     try {
-        std::optional<StdioFile> file;
-        if (!fromStandardInput) file.emplace(request.image, "rb");
-        images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
-                                                                          formatOfStream(request.standardInput))
-                                                      : images::openImage(file->get(), imageName);
-        const host::ImageShape shape = image.rows->shape();
-        if (shape.cols > MaxSide || shape.rows > MaxSide)
-            throw CommandError(what + ": " + imageName + " is " + std::to_string(shape.cols) + " x " +
-                               std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
-                               " x " + std::to_string(MaxSide));
-        if (!image.convertedFrom.empty())
-            out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
-
-        std::optional<DocumentData> data;
-        try {
-            data = loadSidecar(sidecarPath);
-        } catch (const SidecarError& e) {
-            throw CommandError(what + ": the sidecar cannot be read: " + e.what());
-        }
-        host::Document doc;
-        doc.cols = int16_t(shape.cols);
-        doc.rows = int16_t(shape.rows);
-        std::optional<StripPlan> plan;
-        if (data) {
-            plan = checkSaveRecord(data->documentInfo, what, "the sidecar " + sidecarPath);
-            doc.documentInfo = data->documentInfo;
-            doc.cellPitch = data->cellPitch;
-        }
-
-        std::optional<host::WindowWatcher> watcher;
-        request.headless.watch(watcher);
-        PendingFile strip(request.strip);
-        host::WindowMemory memory;
-        memory.readAhead = true;
-        host::WindowFeed feed(*image.rows, memory);
-        const int16_t result = host.save(doc, feed, strip.path());
-        if (result == ErrBadParameters && !data)
-            throw CommandError(what + ": " + imageName + " did not come from a strip: there is no sidecar " +
-                               sidecarPath + " (" + describeResult(result) + ")");
-        if (result != 0)
-            throw CommandError(what + ": " +
-                               (plan ? describeResult(result, host, *plan, request.strip)
-                                     : describeResult(result, request.strip)) +
-                               moduleMessage(watcher));
-        strip.commit();
-    } catch (const images::ImageError& e) {
-        throw CommandError(what + ": " + e.what());
+        data = loadSidecar(sidecarPath);
     } catch (const host::HostError& e) {
-        throw CommandError(what + ": " + e.what());
+        throw host::HostError(std::string("the sidecar cannot be read: ") + e.what());
     }
+    host::Document doc;
+    doc.cols = int16_t(shape.cols);
+    doc.rows = int16_t(shape.rows);
+    std::optional<StripPlan> plan;
+    if (data) {
+        plan = checkSaveRecord(data->documentInfo, "the sidecar " + sidecarPath);
+        doc.documentInfo = data->documentInfo;
+        doc.cellPitch = data->cellPitch;
+    }
+
+    std::optional<host::WindowWatcher> watcher;
+    request.headless.watch(watcher);
+    PendingFile strip(request.strip);
+    host::WindowMemory memory;
+    memory.readAhead = true;
+    host::WindowFeed feed(*image.rows, memory);
+    const int16_t result = host.save(doc, feed, strip.path());
+    if (result == ErrBadParameters && !data)
+        throw host::HostError(imageName + " did not come from a strip: there is no sidecar " +
+                              sidecarPath + " (" + describeResult(result) + ")");
+    if (result != 0)
+        throw host::HostError((plan ? describeResult(result, host, *plan, request.strip)
+                                    : describeResult(result, request.strip)) +
+                              moduleMessage(watcher));
+    strip.commit();
     out << "wrote " << request.strip << "\n";
 }
 

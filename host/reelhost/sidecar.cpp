@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "host_error.h"
+
 namespace reelhost {
 
 namespace {
@@ -46,13 +48,13 @@ std::map<std::string, Line> readLines(std::istream& in, const std::string& name)
         if (text.empty() || text[0] == '#') continue;
         std::string where = name + ":" + std::to_string(number) + ": ";
         size_t equals = text.find('=');
-        if (equals == std::string::npos) throw SidecarError(where + "expected 'key = value'");
+        if (equals == std::string::npos) throw host::HostError(where + "expected 'key = value'");
         std::string key = trim(text.substr(0, equals));
-        if (!known.count(key)) throw SidecarError(where + "unknown key '" + key + "'");
+        if (!known.count(key)) throw host::HostError(where + "unknown key '" + key + "'");
         if (!lines.emplace(key, Line{number, trim(text.substr(equals + 1))}).second)
-            throw SidecarError(where + "'" + key + "' given twice");
+            throw host::HostError(where + "'" + key + "' given twice");
     }
-    if (in.bad()) throw SidecarError(name + ": cannot be read");
+    if (in.bad()) throw host::HostError(name + ": cannot be read");
     return lines;
 }
 
@@ -77,10 +79,10 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
     // Binary: the same bytes from the Windows program as from the native one.
     std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
-    if (!out) throw SidecarError("cannot create the sidecar " + shownAs);
+    if (!out) throw host::HostError("cannot create the sidecar " + shownAs);
     writeSidecar(out, data);
     out.close();
-    if (!out) throw SidecarError("cannot write the sidecar " + shownAs);
+    if (!out) throw host::HostError("cannot write the sidecar " + shownAs);
 }
 
 DocumentData parseSidecar(std::istream& in, const std::string& name) {
@@ -90,11 +92,11 @@ DocumentData parseSidecar(std::istream& in, const std::string& name) {
         try {
             store(line.value);
         } catch (const std::invalid_argument& e) {
-            throw SidecarError(name + ":" + std::to_string(line.number) + ": " + key + ": " + e.what());
+            throw host::HostError(name + ":" + std::to_string(line.number) + ": " + key + ": " + e.what());
         }
     };
     auto require = [&](const std::string& key) {
-        if (!lines.count(key)) throw SidecarError(name + ": '" + key + "' is missing");
+        if (!lines.count(key)) throw host::HostError(name + ": '" + key + "' is missing");
     };
 
     require(VersionKey);
@@ -114,10 +116,10 @@ DocumentData parseSidecar(std::istream& in, const std::string& name) {
 std::optional<DocumentData> loadSidecar(const std::string& path) {
     std::error_code error;
     bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
-    if (error) throw SidecarError(path + ": " + error.message());
+    if (error) throw host::HostError(path + ": " + error.message());
     if (!present) return std::nullopt;
     std::ifstream in(std::filesystem::u8path(path));
-    if (!in) throw SidecarError(path + ": cannot be opened");
+    if (!in) throw host::HostError(path + ": cannot be opened");
     return parseSidecar(in, path);
 }
 

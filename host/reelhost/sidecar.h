@@ -7,7 +7,6 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
 #include "layout_fields.h"
@@ -24,22 +23,18 @@ struct DocumentData {
     }
 };
 
-struct SidecarError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 std::string defaultSidecarPath(const std::string& pngPath);
 
 void writeSidecar(std::ostream& out, const DocumentData& data);
 
-// Writes the sidecar file at path; throws SidecarError naming it shownAs (a
+// Writes the sidecar file at path; throws host::HostError naming it shownAs (a
 // temporary file is named by its target) when it cannot.
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data);
 
-// name labels the messages: "name:line: reason". Throws SidecarError.
+// name labels the messages: "name:line: reason". Throws host::HostError.
 DocumentData parseSidecar(std::istream& in, const std::string& name);
 
-// Empty when there is no file at path; throws SidecarError when it cannot be read or parsed.
+// Empty when there is no file at path; throws host::HostError when it cannot be read or parsed.
 std::optional<DocumentData> loadSidecar(const std::string& path);
 
 }  // namespace reelhost

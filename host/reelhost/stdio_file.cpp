@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "command_error.h"
 #include "file_system.h"
 #include "host_error.h"
 
@@ -13,7 +12,7 @@ namespace {
 std::FILE* openOrThrow(const std::string& path, const char* mode, const std::string& name) {
     std::string reason;
     std::FILE* file = openStdioFile(path, mode, reason);
-    if (!file) throw CommandError("cannot " + std::string(mode[0] == 'w' ? "create " : "open ") + name + ": " + reason);
+    if (!file) throw host::HostError(name + (mode[0] == 'w' ? ": cannot be created: " : ": cannot be opened: ") + reason);
     return file;
 }
 
@@ -33,7 +32,7 @@ void StdioFile::close() {
     std::FILE* file = file_;
     file_ = nullptr;
     errno = 0;
-    if (std::fclose(file) != 0) throw CommandError("cannot write " + name_ + ": " + host::runtimeErrorText(errno));
+    if (std::fclose(file) != 0) throw host::HostError(name_ + ": cannot be written: " + host::runtimeErrorText(errno));
 }
 
 }  // namespace reelhost

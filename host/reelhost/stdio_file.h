@@ -9,14 +9,14 @@ namespace reelhost {
 class StdioFile {
 public:
     // mode "rb" or "wb"; messages name the file shownAs (default: path).
-    // Throws CommandError with the system's reason.
+    // Throws host::HostError with the system's reason.
     StdioFile(const std::string& path, const char* mode, const std::string& shownAs = "");
     ~StdioFile();
     StdioFile(const StdioFile&) = delete;
     StdioFile& operator=(const StdioFile&) = delete;
 
     std::FILE* get() const { return file_; }
-    // Closes the file; throws CommandError when what was buffered cannot be written.
+    // Closes the file; throws host::HostError when what was buffered cannot be written.
     void close();
 
 private:

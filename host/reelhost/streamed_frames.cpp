@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "command_error.h"
+#include "host_error.h"
 #include "pam_stream.h"
 
 namespace reelhost {
@@ -25,7 +25,7 @@ public:
     host::ImageShape shape() const override { return shape_; }
     void getRows(uint8_t* rows, int32_t count) override {
         if (count < 0 || count > shape_.rows - read_)
-            throw CommandError("more rows of a frame were asked for than its " + std::to_string(shape_.rows));
+            throw host::HostError("more rows of a frame were asked for than its " + std::to_string(shape_.rows));
         spill_.read(offset_ + uint64_t(read_) * shape_.rowBytes(), rows, size_t(count) * shape_.rowBytes());
         read_ += count;
     }
@@ -57,7 +57,7 @@ StreamedFrames::StreamedFrames(std::FILE* in, const std::string& name, const Che
     };
     for (;;) {
         if (cancelled && cancelled())
-            throw CommandError("cancelled while " + name + " came in, after " + std::to_string(count_) + " frames");
+            throw host::HostError("cancelled while " + name + " came in, after " + std::to_string(count_) + " frames");
         std::optional<images::OpenedImage> image = stream.next();
         if (!image) break;
         const host::ImageShape shape = image->rows->shape();
@@ -65,8 +65,8 @@ StreamedFrames::StreamedFrames(std::FILE* in, const std::string& name, const Che
         if (count_ == 0) {
             shape_ = shape;
         } else if (shape.cols != shape_.cols || shape.rows != shape_.rows) {
-            throw CommandError(frameName + " is " + sizeText(shape) + " pixels, but frame 0 is " + sizeText(shape_) +
-                               ": the frames of a strip all have one size");
+            throw host::HostError(frameName + " is " + sizeText(shape) + " pixels, but frame 0 is " + sizeText(shape_) +
+                                  ": the frames of a strip all have one size");
         }
         check(int64_t(count_) + 1, shape_);
         // Within the strip's limits, a row is addressable.
@@ -82,7 +82,7 @@ StreamedFrames::StreamedFrames(std::FILE* in, const std::string& name, const Che
         }
         ++count_;
     }
-    if (count_ == 0) throw CommandError(name + " is empty: no PAM image came, so there are no frames to pack");
+    if (count_ == 0) throw host::HostError(name + " is empty: no PAM image came, so there are no frames to pack");
     flush();
 }
 

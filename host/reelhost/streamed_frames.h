@@ -26,10 +26,9 @@ public:
     using CheckCount = std::function<void(int64_t frames, const host::ImageShape& frame)>;
 
     // Reads the whole stream from in, named name in messages. Throws
-    // CommandError for an empty stream, a frame of another size than the
-    // first, or a cancel (cancelled, when given, is asked before each frame);
-    // images::ImageError for a damaged stream; HostError when the temporary
-    // file fails.
+    // host::HostError for an empty or damaged stream, a frame of another size
+    // than the first, a cancel (cancelled, when given, is asked before each
+    // frame), or a temporary file that fails.
     StreamedFrames(std::FILE* in, const std::string& name, const CheckCount& check,
                    const std::function<bool()>& cancelled);
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "command_error.h"
 #include "host_error.h"
 #include "stdio_file.h"
 
@@ -45,31 +44,31 @@ std::string refusalText(const PlanLimit& limit) {
     return text.data();
 }
 
-CheckedStrip checkStripFile(const std::string& path, const std::string& what) {
+CheckedStrip checkStripFile(const std::string& path) {
     StdioFile file(path, "rb");
     errno = 0;
     const int64_t length = tellEnd(file.get());
-    if (length < 0) throw CommandError(what + ": its length cannot be found: " + host::runtimeErrorText(errno));
-    if (length == 0) throw CommandError(what + ": the file is empty, where a strip ends in a 36-byte trailer");
+    if (length < 0) throw host::HostError("its length cannot be found: " + host::runtimeErrorText(errno));
+    if (length == 0) throw host::HostError("the file is empty, where a strip ends in a 36-byte trailer");
     if (length < TrailerRecordBytes)
-        throw CommandError(what + ": the file is " + std::to_string(length) +
-                           " bytes long, shorter than the 36-byte trailer a strip ends in");
+        throw host::HostError("the file is " + std::to_string(length) +
+                              " bytes long, shorter than the 36-byte trailer a strip ends in");
     // The module positions the file with signed 32-bit offsets.
     if (length > INT32_MAX)
-        throw CommandError(what + ": the file is " + mebibytes(length) + " long: a strip has at most " +
-                           std::to_string(INT32_MAX) + " bytes");
+        throw host::HostError("the file is " + mebibytes(length) + " long: a strip has at most " +
+                              std::to_string(INT32_MAX) + " bytes");
     uint8_t trailer[TrailerRecordBytes];
     errno = 0;
     if (!readLast(file.get(), length, trailer))
-        throw CommandError(what + ": its trailer cannot be read: " + host::runtimeErrorText(errno));
+        throw host::HostError("its trailer cannot be read: " + host::runtimeErrorText(errno));
 
     StripLayout layout = decodeLayout(recordOfTrailer(trailer));
     deriveGrid(&layout);  // the grid an open lays out, whatever the trailer stored
     CheckedStrip checked{};
     const bool planned = planOpenedRecord(&layout, &checked.plan);
     if (checked.plan.magicRefusal.refusal != RefusedNothing)
-        throw CommandError(what + ": " + refusalText(checked.plan.magicRefusal));
-    if (!planned) throw CommandError(what + ": " + refusalText(checked.plan.refusal));
+        throw host::HostError(refusalText(checked.plan.magicRefusal));
+    if (!planned) throw host::HostError(refusalText(checked.plan.refusal));
     // Only a strip that could be written has a length the plan gives.
     if (checked.plan.fileBytes != 0 && checked.plan.fileBytes != length)
         checked.warning = path + " is " + std::to_string(length) + " bytes long, but its trailer describes " +
@@ -79,14 +78,14 @@ CheckedStrip checkStripFile(const std::string& path, const std::string& what) {
     return checked;
 }
 
-StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& what, const std::string& source) {
+StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source) {
     const StripLayout layout = decodeLayout(record);
     StripPlan plan{};
     const bool planned = planStoredGrid(&layout, &plan);
     const PlanLimit& broken = plan.magicRefusal.refusal != RefusedNothing ? plan.magicRefusal
                               : !planned                                  ? plan.refusal
                                                                           : plan.writeRefusal;
-    if (broken.refusal != RefusedNothing) throw CommandError(what + ": " + source + ": " + refusalText(broken));
+    if (broken.refusal != RefusedNothing) throw host::HostError(source + ": " + refusalText(broken));
     return plan;
 }
 

@@ -20,13 +20,13 @@ struct CheckedStrip {
 };
 
 // Reads the trailer at the end of the strip file at path and plans it as an
-// open does. Throws CommandError "what: reason" for an empty or short file,
+// open does. Throws host::HostError with the reason for an empty or short file,
 // one of 2 GiB or more, a wrong magic and every limit the plan refuses.
-CheckedStrip checkStripFile(const std::string& path, const std::string& what);
+CheckedStrip checkStripFile(const std::string& path);
 
 // A record that a save hands to the module, from a sidecar (named source) or
 // built by the host: its magic, its grid and whether it can be written. Throws
-// CommandError "what: source: reason".
-StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& what, const std::string& source);
+// host::HostError "source: reason".
+StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source);
 
 }  // namespace reelhost

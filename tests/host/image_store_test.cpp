@@ -42,12 +42,12 @@ TEST_P(WindowAgainstWhole, OpenGivesTheWholeImageAGridRowPerCall) {
     const std::string path = files.path("strip.rpk");
     strip::writeStrip(path, t);
     host::Document whole;
-    ASSERT_EQ(h.open(path, whole), 0) << h.hostError;
+    ASSERT_EQ(h.open(path, whole), 0);
 
     host::Document streamed;
     rows::MemorySink sink;
     host::WindowStore store(sink);
-    ASSERT_EQ(h.open(path, streamed, store), 0) << h.hostError;
+    ASSERT_EQ(h.open(path, streamed, store), 0);
     EXPECT_TRUE(sink.finished);
     EXPECT_TRUE(streamed.pixels.empty()) << "a streamed open keeps no image in the document";
     EXPECT_EQ(sink.shape.cols, whole.cols);
@@ -67,14 +67,14 @@ TEST_P(WindowAgainstWhole, SaveWritesTheSameFileFromAGridRowAtATime) {
                       fromWindow = files.path("window.rpk");
     strip::writeStrip(original, t);
     host::Document doc;
-    ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
-    ASSERT_EQ(h.save(doc, fromWhole), 0) << h.hostError;
+    ASSERT_EQ(h.open(original, doc), 0);
+    ASSERT_EQ(h.save(doc, fromWhole), 0);
 
     rows::MemorySource source = rows::sourceOf(doc);
     host::Document described = doc;
     described.pixels.clear();
     host::WindowFeed feed(source);
-    ASSERT_EQ(h.save(described, feed, fromWindow), 0) << h.hostError;
+    ASSERT_EQ(h.save(described, feed, fromWindow), 0);
     EXPECT_TRUE(strip::readFile(fromWindow) == strip::readFile(fromWhole));
     EXPECT_TRUE(strip::readFile(fromWindow) == strip::readFile(original));
     const strip::Grid grid = strip::expectedGrid(t);
@@ -136,7 +136,6 @@ TEST(HostStops, ARefusedPieceEndsTheOpenWithItsFinishAndThrowsTheReason) {
     } catch (const host::HostError& e) {
         EXPECT_STREQ(e.what(), "the store refuses piece 3");
     }
-    EXPECT_EQ(h.hostError, "the store refuses piece 3");
     EXPECT_EQ(h.log.calls.back().selector, host::SelReadFinish);
     EXPECT_EQ(h.buffersHeld(), 0);
     EXPECT_FALSE(doc.documentInfo) << "a stopped open leaves no layout record";
@@ -144,7 +143,6 @@ TEST(HostStops, ARefusedPieceEndsTheOpenWithItsFinishAndThrowsTheReason) {
     // The next operation starts clean.
     host::Document again;
     EXPECT_EQ(h.open(path, again), 0);
-    EXPECT_EQ(h.hostError, "");
 }
 
 TEST(HostStops, ARefusedBandEndsTheSaveWithItsFinishAndThrowsTheReason) {

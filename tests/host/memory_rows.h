@@ -3,7 +3,9 @@
 
 #include <vector>
 
-#include "plugin_host.h"
+#include "host.h"
+#include "host_error.h"
+#include "image_window.h"
 
 namespace rows {
 

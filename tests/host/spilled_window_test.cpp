@@ -77,12 +77,12 @@ TEST_P(SpilledWindowAgainstWhole, OpenGivesTheWholeImage) {
     const std::string path = files.path("strip.rpk");
     strip::writeStrip(path, c.t);
     host::Document whole;
-    ASSERT_EQ(h.open(path, whole), 0) << h.hostError;
+    ASSERT_EQ(h.open(path, whole), 0);
     {
         host::Document streamed;
         rows::MemorySink sink;
         host::WindowStore store(sink, folder.memory(c.budget));
-        ASSERT_EQ(h.open(path, streamed, store), 0) << h.hostError;
+        ASSERT_EQ(h.open(path, streamed, store), 0);
         EXPECT_TRUE(store.spills());
         EXPECT_TRUE(sink.finished);
         EXPECT_TRUE(sink.bytes == whole.pixels) << "the spilled window gave other bytes than the whole image";
@@ -98,13 +98,13 @@ TEST_P(SpilledWindowAgainstWhole, SaveWritesTheSameFile) {
     const std::string original = files.path("original.rpk"), fromWindow = files.path("window.rpk");
     strip::writeStrip(original, c.t);
     host::Document doc;
-    ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
+    ASSERT_EQ(h.open(original, doc), 0);
     {
         rows::MemorySource source = rows::sourceOf(doc);
         host::Document described = doc;
         described.pixels.clear();
         host::WindowFeed feed(source, folder.memory(c.budget));
-        ASSERT_EQ(h.save(described, feed, fromWindow), 0) << h.hostError;
+        ASSERT_EQ(h.save(described, feed, fromWindow), 0);
         EXPECT_TRUE(feed.spills());
         EXPECT_TRUE(strip::readFile(fromWindow) == strip::readFile(original));
         expectBlocks(source.counts, c.t, c.budget);
@@ -241,17 +241,19 @@ protected:
     SpillFolder folder;
     std::string strip = files.path("strip.rpk");
     void SetUp() override { strip::writeStrip(strip, strip::savedTrailer(3, 6, 12000, 0)); }
-    void expectStopped(const std::function<void()>& operation, const std::string& start) {
+    // The reason the operation stopped with.
+    std::string expectStopped(const std::function<void()>& operation, const std::string& start) {
+        std::string text;
         try {
             operation();
             ADD_FAILURE() << "the operation succeeded without its temporary file";
         } catch (const host::HostError& e) {
-            const std::string text = e.what();
+            text = e.what();
             EXPECT_EQ(text.rfind(start, 0), 0u) << text;
             EXPECT_GT(text.size(), start.size() + 2) << "no reason from the system: " << text;
-            EXPECT_EQ(h.hostError, text);
         }
         EXPECT_EQ(h.buffersHeld(), 0);
+        return text;
     }
 };
 
@@ -285,10 +287,11 @@ TEST_F(SpillFails, AWriteThatFailsStopsTheOpenAndLeavesNoFile) {
     small.rlim_cur = 4096;
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectStopped([&] { h.open(strip, doc, store); }, "cannot write the temporary file " + folder.path + "/reelhost-grid-");
+    const std::string reason =
+        expectStopped([&] { h.open(strip, doc, store); }, "cannot write the temporary file " + folder.path + "/reelhost-grid-");
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
-    EXPECT_NE(h.hostError.find(": File too large"), std::string::npos) << h.hostError;
+    EXPECT_NE(reason.find(": File too large"), std::string::npos) << reason;
     EXPECT_FALSE(sink.finished);
     EXPECT_TRUE(folder.empty());
 }

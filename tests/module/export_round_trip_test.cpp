@@ -26,8 +26,8 @@ TEST(RoundTrip, SavingAnOpenedStripGivesTheSameFile) {
         strip::writeStrip(original, saving::withSavedGrid(c.t));
         host::Host h(testModule());
         host::Document doc;
-        ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
-        ASSERT_EQ(h.save(doc, saved), 0) << h.hostError;
+        ASSERT_EQ(h.open(original, doc), 0);
+        ASSERT_EQ(h.save(doc, saved), 0);
         EXPECT_TRUE(saving::sameSequence(strip::readFile(saved), strip::readFile(original)));
     }
 }
@@ -41,8 +41,8 @@ TEST(RoundTrip, OnlyTheGridFieldsOfTheRecordChange) {
     strip::writeStrip(original, t);
     host::Host h(testModule());
     host::Document doc;
-    ASSERT_EQ(h.open(original, doc), 0) << h.hostError;
-    ASSERT_EQ(h.save(doc, saved), 0) << h.hostError;
+    ASSERT_EQ(h.open(original, doc), 0);
+    ASSERT_EQ(h.save(doc, saved), 0);
     std::vector<uint8_t> expected = strip::readFile(original);
     const size_t grid = expected.size() - 36 + 20;
     const uint8_t fields[6] = {0x00, 0x0A, 0x00, 0x02, 0x00, 0x02};

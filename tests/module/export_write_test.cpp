@@ -135,7 +135,7 @@ TEST_P(Save, EveryCellInFrameOrderWhateverTheBandAndTheGrid) {
     h.faults.maxBufferBytes = c.maxBufferBytes;
     strip::TempFiles tmp;
     const std::string path = tmp.path("out.rpk");
-    ASSERT_EQ(h.save(saving::documentOf(c.t, grid), path), 0) << h.hostError;
+    ASSERT_EQ(h.save(saving::documentOf(c.t, grid), path), 0);
     EXPECT_EQ(h.state()->bandRows, c.bandRows);
     EXPECT_TRUE(sameSequence(strip::readFile(path), saving::savedFile(c.t, grid)));
     EXPECT_TRUE(sameSequence(saving::namedBands(h.log), saving::expectedBands(c.t, c.bandRows, grid)));

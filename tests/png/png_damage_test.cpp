@@ -60,7 +60,7 @@ TEST_P(PngDamage, IsRefusedInOneSentenceNamingTheFile) {
     try {
         pngtest::readWithCodec(path, 16);
         FAIL() << "read without an error";
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         std::string message = e.what();
         EXPECT_EQ(message.rfind(path, 0), 0u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;

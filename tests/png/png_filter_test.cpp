@@ -106,14 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Filters, PngFastPath, testing::ValuesIn(Filterings), pn
 struct Picture {
     const char* name;
     int colourType, bitDepth, channels;
+    uint32_t width, height;
 };
 
-const uint32_t Width = 5, Height = 4;
+size_t rowBytesOf(const Picture& p) { return size_t(p.width) * p.channels * p.bitDepth / 8; }
 
 Bytes filteredRows(const Picture& p) {
-    size_t rowBytes = Width * p.channels * p.bitDepth / 8;
+    size_t rowBytes = rowBytesOf(p);
     Bytes rows;
-    for (uint32_t y = 0; y < Height; ++y) {
+    for (uint32_t y = 0; y < p.height; ++y) {
         rows.push_back(0);
         for (size_t x = 0; x < rowBytes; ++x) rows.push_back(uint8_t(x * 31 + y * 7));
     }
@@ -133,7 +134,10 @@ void appendChunk(Bytes& png, const char* type, const Bytes& data) {
 // after the image data.
 Bytes pngAround(const Picture& p, const Bytes& stream, size_t pieces, const std::function<void(Bytes&)>& between) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header = {0, 0, 0, uint8_t(Width), 0, 0, 0, uint8_t(Height), uint8_t(p.bitDepth), uint8_t(p.colourType), 0, 0, 0};
+    Bytes header;
+    for (uint32_t side : {p.width, p.height})
+        for (int i = 0; i < 4; ++i) header.push_back(uint8_t(side >> (24 - 8 * i)));
+    header.insert(header.end(), {uint8_t(p.bitDepth), uint8_t(p.colourType), 0, 0, 0});
     appendChunk(png, "IHDR", header);
     size_t step = (stream.size() + pieces - 1) / pieces;
     for (size_t at = 0; at < stream.size(); at += step)
@@ -220,10 +224,13 @@ const Ending Endings[] = {
 };
 
 const Picture Pictures[] = {
-    {"Rgba8", Rgba, 8, 4},  // the fast path
-    {"Rgb8", Rgb, 8, 3},    // the fast path
-    {"Grey8", Grey, 8, 1},  // libspng
-    {"Rgb16", Rgb, 16, 3},  // libspng
+    {"Rgba8", Rgba, 8, 4, 5, 4},  // the fast path, inflated on the caller's thread
+    {"Rgb8", Rgb, 8, 3, 5, 4},    // the fast path, inflated on the caller's thread
+    // The fast path, rows of more than a MiB: inflated on a thread of its own.
+    {"Rgba8Tall", Rgba, 8, 4, 64, 6000},
+    {"Rgb8Tall", Rgb, 8, 3, 64, 6000},
+    {"Grey8", Grey, 8, 1, 5, 4},  // libspng
+    {"Rgb16", Rgb, 16, 3, 5, 4},  // libspng
 };
 
 class PngStreamEnd : public testing::TestWithParam<std::tuple<Picture, Ending>> {};
@@ -234,18 +241,25 @@ TEST_P(PngStreamEnd, IsCheckedAfterTheLastRow) {
     Bytes png = ending.png(picture);
     if (ending.sound) {
         pngtest::Image image = decode(png);
-        EXPECT_EQ(image.shape.cols, int32_t(Width));
-        EXPECT_EQ(image.shape.rows, int32_t(Height));
+        EXPECT_EQ(image.shape.cols, int32_t(picture.width));
+        EXPECT_EQ(image.shape.rows, int32_t(picture.height));
         if (picture.bitDepth == 8) {
-            Bytes rows = filteredRows(picture);
-            EXPECT_EQ(image.pixels[4 * Width + 0], rows[Width * picture.channels + 2]);  // row 1, first sample
+            // Every row, the alpha added where the file has none.
+            Bytes rows = filteredRows(picture), rgba;
+            for (size_t at = 0; at < rows.size(); at += rowBytesOf(picture) + 1)
+                for (size_t x = 0; x < rowBytesOf(picture); x += picture.channels) {
+                    rgba.insert(rgba.end(), rows.begin() + at + 1 + x, rows.begin() + at + 1 + x + picture.channels);
+                    if (picture.channels == 1) rgba.insert(rgba.end(), 2, rgba.back());
+                    if (picture.channels != 4) rgba.push_back(0xFF);
+                }
+            EXPECT_TRUE(image.pixels == rgba) << "the pixels differ from the rows written";
         }
         return;
     }
     try {
         decode(png);
         FAIL() << "read without an error";
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
     }
 }

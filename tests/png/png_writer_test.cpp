@@ -21,9 +21,9 @@ TEST(PngWriter, RefusesShapesItCannotWrite) {
     for (const host::ImageShape& shape : shapes) {
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
         auto writer = images::pngWriter(file.get(), path, 0);
-        EXPECT_THROW(writer->begin(shape), images::ImageError) << shape.cols << " x " << shape.rows << " x " << shape.planes;
+        EXPECT_THROW(writer->begin(shape), host::HostError) << shape.cols << " x " << shape.rows << " x " << shape.planes;
     }
-    EXPECT_THROW(images::pngWriter(nullptr, path, -1), images::ImageError);
+    EXPECT_THROW(images::pngWriter(nullptr, path, -1), host::HostError);
 }
 
 TEST(PngWriter, RefusesTooFewOrTooManyRows) {
@@ -34,8 +34,8 @@ TEST(PngWriter, RefusesTooFewOrTooManyRows) {
     auto writer = images::pngWriter(file.get(), path, 2);
     writer->begin({10, 4, 4});
     writer->putRows(rows.data(), 3);
-    EXPECT_THROW(writer->finish(), images::ImageError);
-    EXPECT_THROW(writer->putRows(rows.data(), 2), images::ImageError);
+    EXPECT_THROW(writer->finish(), host::HostError);
+    EXPECT_THROW(writer->putRows(rows.data(), 2), host::HostError);
     writer->putRows(rows.data(), 1);
     writer->finish();
 }
@@ -52,7 +52,7 @@ TEST(PngWriter, ReportsAFileThatCannotBeWritten) {
         writer->putRows(rows.data(), 200);
         writer->finish();
         FAIL() << "finished without an error";
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(path + ": cannot be written", 0), 0u) << e.what();
     }
 }

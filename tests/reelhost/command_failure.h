@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "command_error.h"
+#include "host_error.h"
 
 // The command's one-line message; fails the test when it did not throw.
 template <typename Command>
 std::string failureOf(Command command) {
     try {
         command();
-    } catch (const reelhost::CommandError& e) {
+    } catch (const host::HostError& e) {
         return e.what();
     }
     ADD_FAILURE() << "the command succeeded";

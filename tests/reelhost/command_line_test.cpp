@@ -1,8 +1,9 @@
-// The command line as a person meets it: usage lines, examples, and what a
-// wrong command word gets.
+// The command line as a person meets it: usage lines, examples, what a wrong
+// command word gets, and the one line a failed command ends with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,72 @@ TEST(CommandLine, AWrongOrMissingCommandIsNamedWithTheCommandsThereAre) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
 }
+
+// Every command's failure is one line: what could not be done, once, then the
+// reason the command gave.
+struct FailedRun {
+    std::vector<std::string> args;
+    std::string task, reason;  // reason: how it begins
+};
+struct Failure {
+    const char* command;
+    std::function<FailedRun(strip::TempFiles&)> arrange;
+};
+void PrintTo(const Failure& f, std::ostream* out) { *out << f.command; }
+
+// A strip that is an empty file, for the commands that read one.
+FailedRun emptyStrip(strip::TempFiles& files, std::vector<std::string> args, const std::string& task) {
+    const std::string path = files.path("empty.rpk");
+    strip::writeBytes(path, {});
+    args.insert(args.begin() + 1, path);
+    return {args, task + path, "the file is empty, where a strip ends in a 36-byte trailer"};
+}
+
+// A module that is not there: natively no module is loaded from a file.
+FailedRun missingModule(strip::TempFiles& files, const char* command, const std::string& task) {
+    const std::string module = files.path("missing.dll");
+#ifdef _WIN32
+    const std::string reason = "cannot load the module " + module + ": ";
+#else
+    const std::string reason = "the native program loads no module from a file; ./reelhost --windows --module " + module;
+#endif
+    return {{"--module", module, command}, task, reason};
+}
+
+// An image that is not one, for the commands that read images.
+FailedRun notAnImage(strip::TempFiles& files, const char* command, const std::string& task) {
+    const std::string image = files.path("bad.pam"), target = files.path("new.rpk");
+    strip::writeBytes(image, {'n', 'o', 't'});
+    return {{command, image, "-o", target}, task + target, image + " is not a PAM file: it does not start with P7"};
+}
+
+const Failure Failures[] = {
+    {"module", [](strip::TempFiles& f) { return missingModule(f, "module", "cannot read the module's resources"); }},
+    {"about", [](strip::TempFiles& f) { return missingModule(f, "about", "cannot show the module's about box"); }},
+    {"open", [](strip::TempFiles& f) { return emptyStrip(f, {"open", "-o", f.path("grid.png")}, "cannot open "); }},
+    {"info", [](strip::TempFiles& f) { return emptyStrip(f, {"info"}, "cannot describe "); }},
+    {"frames",
+     [](strip::TempFiles& f) { return emptyStrip(f, {"frames", "-o", f.path("out")}, "cannot write the frames of "); }},
+    {"save", [](strip::TempFiles& f) { return notAnImage(f, "save", "cannot save "); }},
+    {"pack", [](strip::TempFiles& f) { return notAnImage(f, "pack", "cannot pack "); }},
+};
+
+class CommandFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(CommandFailure, IsOneLineWithWhatCouldNotBeDoneOnce) {
+    strip::TempFiles files;
+    const FailedRun c = GetParam().arrange(files);
+    std::vector<const char*> argv;
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const Outcome r = run(argv);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("reelhost: " + c.task + ": " + c.reason, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find(c.task, r.err.find(c.task) + 1), std::string::npos) << "said twice: " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, CommandFailure, ::testing::ValuesIn(Failures),
+                         [](const auto& info) { return std::string(info.param.command); });
 
 // Run from a Linux shell, reelhost is given Linux paths: one from the root is
 // a file, as the strip and as an option's value, never a Windows-style option.

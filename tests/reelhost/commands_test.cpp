@@ -9,9 +9,9 @@
 #include <functional>
 #include <sstream>
 
-#include "command_error.h"
 #include "command_failure.h"
 #include "commands.h"
+#include "host_error.h"
 #include "hostkit_test_hooks.h"
 #include "image_file_support.h"
 #include "program_kind.h"
@@ -235,9 +235,9 @@ TEST_P(Commands, AFailedOpenWritesNothing) {
         std::string expected;
     } cases[] = {
         {"no trailer", notStrip, false,
-         "cannot open " + notStrip + ": the record's magic is 0x55555555, not \"Tqpk\": it does not describe a strip"},
-        {"cells missing", cut, false, "cannot open " + cut + ": "},  // the module's or the file's code
-        {"cancelled", good, true, "cannot open " + good + ": ErrCancelled (-128)"},
+         "the record's magic is 0x55555555, not \"Tqpk\": it does not describe a strip"},
+        {"cells missing", cut, false, ""},  // the module's or the file's code
+        {"cancelled", good, true, "ErrCancelled (-128)"},
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
@@ -279,8 +279,7 @@ TEST_F(CommandTest, ABadPamLeavesTheTargetAsItWas) {
         std::string target = files.path("target.rpk");
         strip::writeBytes(target, {'o', 'l', 'd'});
         std::string message = failureOf([&] { save(gridImage, target); });
-        EXPECT_EQ(message.rfind("cannot save " + target + ": " + gridImage + c.expected, 0), 0u) << c.name << ": "
-                                                                                               << message;
+        EXPECT_EQ(message.rfind(gridImage + c.expected, 0), 0u) << c.name << ": " << message;
         EXPECT_EQ(strip::readFile(target), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.name;
         EXPECT_TRUE(leftovers(target).empty()) << c.name;
     }
@@ -311,7 +310,7 @@ TEST_F(PngCommandTest, APngCutShortFailsTheSaveWhereItEnds) {
     std::string target = files.path("target.rpk");
     strip::writeBytes(target, {'o', 'l', 'd'});
     std::string message = failureOf([&] { save(gridImage, target); });
-    EXPECT_EQ(message, "cannot save " + target + ": " + gridImage + ": the file ends before its image does: it is truncated");
+    EXPECT_EQ(message, gridImage + ": the file ends before its image does: it is truncated");
     EXPECT_EQ(strip::readFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_TRUE(leftovers(target).empty());
 }
@@ -320,8 +319,7 @@ TEST_F(CommandTest, AnOpenToAnotherKindOfImageWritesNothing) {
     std::string original = files.path("original.rpk"), target = files.path("grid.ppm");
     strip::writeStrip(original, Strips[0]);
     std::string message = failureOf([&] { reelhost::openStrip(host, {original, target, "", ""}, out); });
-    EXPECT_EQ(message, "cannot open " + original + ": " + target +
-                           ": the name must end in .png or .pam, the two image formats reelhost knows");
+    EXPECT_EQ(message, target + ": the name must end in .png or .pam, the two image formats reelhost knows");
     EXPECT_FALSE(exists(target));
     EXPECT_FALSE(exists(reelhost::defaultSidecarPath(target)));
     EXPECT_TRUE(leftovers(target).empty());
@@ -355,7 +353,7 @@ TEST_F(CommandTest, AnOutputThatIsAnInputIsRefused) {
     for (const Case& c : cases) {
         const std::string message = failureOf(c.run);
         const std::string said = c.output == c.input ? " is named twice" : " is the same file as " + c.input;
-        EXPECT_NE(message.find(": " + c.output + said), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(message.rfind(c.output + said, 0), 0u) << c.name << ": " << message;
         EXPECT_EQ(strip::readFile(original), strip) << c.name;
         EXPECT_EQ(strip::readFile(gridImage), image) << c.name;
         EXPECT_FALSE(exists(fresh)) << c.name;
@@ -390,7 +388,7 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     request.image = reelhost::StandardInput;
     request.strip = target;
     EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
-              "cannot save " + target + ": standard input carries only the image; name its sidecar with --sidecar");
+              "standard input carries only the image; name its sidecar with --sidecar");
     request.sidecar = reelhost::defaultSidecarPath(gridImage);
     request.standardInput = std::fopen(gridImage.c_str(), "rb");
     ASSERT_TRUE(request.standardInput);
@@ -430,7 +428,7 @@ TEST_F(CommandTest, ABadSidecarSaysWhichFieldAndLimit) {
     for (const Case& c : cases) {
         strip::writeBytes(sidecar, std::vector<uint8_t>(c.sidecar.begin(), c.sidecar.end()));
         const std::string message = failureOf([&] { save(gridImage, target); });
-        EXPECT_EQ(message.rfind("cannot save " + target + ": the sidecar " + sidecar + ": " + c.expected, 0), 0u)
+        EXPECT_EQ(message.rfind("the sidecar " + sidecar + ": " + c.expected, 0), 0u)
             << message;
         EXPECT_FALSE(exists(target));
         EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
@@ -504,11 +502,11 @@ class BadStripRefusal : public CommandTest, public ::testing::WithParamInterface
 TEST_P(BadStripRefusal, InfoOpenAndFramesSayWhatIsWrong) {
     const std::string path = files.path("bad.rpk"), image = imagePath("never"), folder = files.path("frames");
     GetParam().write(path);
-    const std::string expected = path + ": " + GetParam().expected;
-    EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }), "cannot describe " + expected);
-    EXPECT_EQ(failureOf([&] { reelhost::openStrip(host, {path, image, "", ""}, out); }), "cannot open " + expected);
+    const std::string expected = GetParam().expected;
+    EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }), expected);
+    EXPECT_EQ(failureOf([&] { reelhost::openStrip(host, {path, image, "", ""}, out); }), expected);
     EXPECT_EQ(failureOf([&] { reelhost::writeFrames(host, {path, folder, "pam", false}, out); }),
-              "cannot write the frames of " + expected);
+              expected);
     EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
     EXPECT_FALSE(exists(image));
     EXPECT_FALSE(exists(reelhost::defaultSidecarPath(image)));
@@ -528,8 +526,7 @@ TEST(InfoCommand, ACellTooLargeToLendIsSaidWithItsSize) {
     writeTrailerOnly(path, strip::trailer(1, 32767, 6000, 10));
     host.faults.lendingThrows = true;
     EXPECT_EQ(failureOf([&] { reelhost::describeStrip(host, path, out); }),
-              "cannot describe " + path +
-                  ": the module asked for a buffer of 787718680 bytes (751 MiB) for cells of 32767 x 6010 pixels, "
+              "the module asked for a buffer of 787718680 bytes (751 MiB) for cells of 32767 x 6010 pixels, "
                   "more memory than this process could get in one piece");
     host.faults = host::Faults();
     reelhost::describeStrip(host, path, out);
@@ -544,7 +541,7 @@ TEST_F(CommandTest, ASaveWithoutMemoryForABandSaysItsSize) {
     const std::string gridImage = open(original);
     host.faults.lendingThrows = true;
     EXPECT_EQ(failureOf([&] { save(gridImage, target); }),
-              "cannot save " + target + ": the module asked for a buffer of 384 bytes (0 MiB) for cells of 6 x 12000 "
+              "the module asked for a buffer of 384 bytes (0 MiB) for cells of 6 x 12000 "
               "pixels, more memory than this process could get in one piece");
     EXPECT_FALSE(exists(target));
 }

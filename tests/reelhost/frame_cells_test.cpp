@@ -113,7 +113,7 @@ TEST_P(FrameCells, AnOpenWritesEachFrameFromItsCellOneImageAtATime) {
             return std::make_unique<MemorySink>(frames[size_t(k)], openings);
         });
         host::Document doc;
-        ASSERT_EQ(host.open(path, doc, store), 0) << host.hostError;
+        ASSERT_EQ(host.open(path, doc, store), 0);
         EXPECT_EQ(store.frameShape().rows, keep ? strip::cellHeight(t) : t.frameHeight);
         for (int32_t k = 0; k < t.frameCount; ++k)
             EXPECT_TRUE(frames[size_t(k)] == frameImage(t, k, keep)) << "frame " << k << (keep ? "" : " without leading rows");
@@ -141,7 +141,7 @@ TEST_P(FrameCells, ASaveTakesEachCellFromItsFrameOneImageAtATime) {
         doc.cols = int16_t(feed.shape().cols);
         doc.rows = int16_t(feed.shape().rows);
         doc.documentInfo = strip::layoutRecord(t, t.gridRows, t.gridColumns);
-        ASSERT_EQ(host.save(doc, feed, saved), 0) << host.hostError;
+        ASSERT_EQ(host.save(doc, feed, saved), 0);
 
         std::vector<uint8_t> expected = strip::readFile(original);
         for (int32_t k = 0; !imagesHoldLeadingRows && k < t.frameCount; ++k)

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "command_error.h"
 #include "frame_list.h"
+#include "host_error.h"
 #include "strip_builder.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(FrameList, WhatCannotBeExpandedIsNamed) {
         try {
             reelhost::expandFrameArguments({c.argument});
             ADD_FAILURE() << c.argument << " expanded";
-        } catch (const reelhost::CommandError& e) {
+        } catch (const host::HostError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }

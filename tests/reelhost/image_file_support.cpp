@@ -13,7 +13,7 @@ namespace {
 
 struct File {
     File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {
-        if (!f) throw images::ImageError(path + ": cannot be opened");
+        if (!f) throw host::HostError(path + ": cannot be opened");
     }
     ~File() {
         if (f) std::fclose(f);

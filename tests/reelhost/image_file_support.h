@@ -14,7 +14,7 @@ struct WholeImage {
     std::string convertedFrom;
 };
 
-// Throw images::ImageError as the codecs do.
+// Throw host::HostError as the codecs do.
 WholeImage read(const std::string& path);
 // In rowsPerCall rows at a time.
 void write(const std::string& path, int32_t cols, int32_t rows, const std::vector<uint8_t>& pixels,

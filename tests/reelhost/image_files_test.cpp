@@ -26,7 +26,7 @@ std::vector<uint8_t> everyByteValue(int width, int height) {
 std::string messageOf(const std::string& path) {
     try {
         imagefiles::read(path);
-    } catch (const images::ImageError& e) {
+    } catch (const host::HostError& e) {
         return e.what();
     }
     return "read without an error";
@@ -168,7 +168,7 @@ TEST(ImageFiles, OnlyPngAndPamNamesAreTaken) {
         try {
             images::imageFormatOf(name);
             ADD_FAILURE() << "took " << name;
-        } catch (const images::ImageError& e) {
+        } catch (const host::HostError& e) {
             EXPECT_EQ(std::string(e.what()), std::string(name) + ": the name must end in .png or .pam, the two image "
                                                                  "formats reelhost knows");
         }
@@ -188,15 +188,15 @@ TEST(ImageFiles, WritersRefuseTheWrongNumberOfRows) {
         shape.rows = 3;
         sink->begin(shape);
         const std::vector<uint8_t> rows = everyByteValue(2, 4);
-        EXPECT_THROW(sink->putRows(rows.data(), 4), images::ImageError) << ext;
+        EXPECT_THROW(sink->putRows(rows.data(), 4), host::HostError) << ext;
         sink->putRows(rows.data(), 2);
-        EXPECT_THROW(sink->finish(), images::ImageError) << ext;
+        EXPECT_THROW(sink->finish(), host::HostError) << ext;
         std::fclose(out);
 
         out = std::fopen(path.c_str(), "wb");
         sink = images::imageWriter(out, path, 1);
         shape.rows = 0;
-        EXPECT_THROW(sink->begin(shape), images::ImageError) << ext << ": an image of no rows";
+        EXPECT_THROW(sink->begin(shape), host::HostError) << ext << ": an image of no rows";
         std::fclose(out);
     }
 }

@@ -52,7 +52,7 @@ if [ "$kind" = native ]; then
   # What only the Windows program shows: one sentence naming the flag, and a failure.
   for command in about module; do
     err=$(run $command 2>&1 >/dev/null) && fail "$command reported success"
-    [[ $err == "reelhost: the native program cannot "*"; ./reelhost --windows $command can" ]] ||
+    [[ $err == "reelhost: cannot "*": the native program "*"; ./reelhost --windows $command can" ]] ||
       fail "unexpected message for $command: $err"
   done
   [ ! -e wine-started ] || fail "the native program started wine"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "command_error.h"
-#include "format/strip_plan.h"
 #include "command_failure.h"
 #include "commands.h"
+#include "format/strip_plan.h"
+#include "host_error.h"
 #include "image_file_support.h"
 #include "strip_builder.h"
 #include "test_host.h"
@@ -146,7 +146,6 @@ TEST_P(PackRefusal, SaysWhyAndLeavesNoStrip) {
     request.strip = files.path("refused.rpk");
     std::string expected = GetParam().arrange(*this, request);
     std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
-    EXPECT_EQ(message.rfind("cannot pack " + request.strip + ": ", 0), 0u) << message;
     EXPECT_NE(message.find(expected), std::string::npos) << message << "\nexpected: " << expected;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
@@ -192,7 +191,7 @@ const RefusalCase Refusals[] = {
      }, false},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
-         return "cannot open " + r.images[0];
+         return r.images[0] + ": cannot be opened: ";
      }},
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
@@ -339,15 +338,15 @@ TEST_F(FramesRefusal, LeavesNoFramesBehind) {
         bool cancel;
         std::string expected;
     } cases[] = {
-        {"not a strip", notStrip, folder("fresh"), false, notStrip + ": the record's magic is 0x55555555"},
-        {"cancelled", good, folder("fresh"), true, good + ": ErrCancelled (-128)"},
-        {"folder in use", good, used, false, good + ": " + used + " already holds old.png"},
-        {"cancelled in new folders", good, folder("n1") + "/n2/n3", true, good + ": ErrCancelled (-128)"},
+        {"not a strip", notStrip, folder("fresh"), false, std::string("the record's magic is 0x55555555")},
+        {"cancelled", good, folder("fresh"), true, "ErrCancelled (-128)"},
+        {"folder in use", good, used, false, used + " already holds old.png"},
+        {"cancelled in new folders", good, folder("n1") + "/n2/n3", true, "ErrCancelled (-128)"},
     };
     for (const Case& c : cases) {
         host.cancelRequested = [&] { return c.cancel; };
         std::string message = failureOf([&] { reelhost::writeFrames(host, {c.strip, c.dir, "png", false}, out); });
-        EXPECT_EQ(message.rfind("cannot write the frames of " + c.expected, 0), 0u) << c.name << ": " << message;
+        EXPECT_EQ(message.rfind(c.expected, 0), 0u) << c.name << ": " << message;
         if (c.dir == used)
             EXPECT_EQ(std::distance(fs::directory_iterator(used), fs::directory_iterator()), 1) << c.name;
         else
@@ -370,8 +369,7 @@ TEST_F(FramesRefusal, PackRefusesToWriteOverItsInputsAndNamesFramesWithSlashes) 
         request.fieldsFile = fields;
         request.strip = target;
         const std::string message = failureOf([&] { reelhost::packStrip(host, request, out); });
-        EXPECT_EQ(message, "cannot pack " + target + ": " + target +
-                               " is named twice; reelhost never writes over a file it reads or writes in the same run");
+        EXPECT_EQ(message, target + " is named twice; reelhost never writes over a file it reads or writes in the same run");
     }
     EXPECT_EQ(strip::readFile(first), frameBytes);
     EXPECT_EQ(strip::readFile(fields), fieldBytes);

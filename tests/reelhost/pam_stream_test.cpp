@@ -266,7 +266,6 @@ TEST_P(StreamRefusal, SaysWhyAndLeavesNoStrip) {
     reelhost::PackRequest request;
     request.strip = files.path("refused.rpk");
     const std::string message = failureOf([&] { packStream(GetParam().stream(), request); });
-    EXPECT_EQ(message.rfind("cannot pack " + request.strip + ": ", 0), 0u) << message;
     EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one sentence: " << message;
     EXPECT_FALSE(leftBehind(request.strip));
@@ -287,20 +286,19 @@ TEST_F(StreamFrames, RefusedRequests) {
     mixed.strip = files.path("mixed.rpk");
     mixed.images = {reelhost::StandardInput, strip};
     EXPECT_EQ(failureOf([&] { reelhost::packStrip(host, mixed, out); }),
-              "cannot pack " + mixed.strip + ": - (standard input) stands for all the frames: give it alone");
+              "- (standard input) stands for all the frames: give it alone");
 
     reelhost::PackRequest cancelled;
     cancelled.strip = files.path("cancelled.rpk");
     host.cancelRequested = [] { return true; };
     EXPECT_EQ(failureOf([&] { packStream(stream, cancelled); }),
-              "cannot pack " + cancelled.strip + ": cancelled while standard input came in, after 0 frames");
+              "cancelled while standard input came in, after 0 frames");
     EXPECT_FALSE(leftBehind(cancelled.strip));
     host.cancelRequested = nullptr;
 
     reelhost::FramesRequest png{strip, reelhost::StandardOutput, "png", false, nullptr};
     EXPECT_EQ(failureOf([&] { reelhost::writeFrames(host, png, out); }),
-              "cannot write the frames of " + strip +
-                  ": standard output carries the frames as a stream of PAM images; --format png writes them to a folder");
+              "standard output carries the frames as a stream of PAM images; --format png writes them to a folder");
     EXPECT_TRUE(host.log.calls.empty()) << "the module was called";
 }
 

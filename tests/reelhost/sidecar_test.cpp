@@ -3,6 +3,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "host_error.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 
@@ -108,7 +109,7 @@ TEST(Sidecar, MalformedFilesNameTheLineAndTheProblem) {
         try {
             parsed(c.text);
             ADD_FAILURE() << "accepted:\n" << c.text;
-        } catch (const reelhost::SidecarError& e) {
+        } catch (const host::HostError& e) {
             EXPECT_NE(std::string(e.what()).find("grid.png.reelpack"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
                 << "wanted '" << c.expected << "', got: " << e.what();

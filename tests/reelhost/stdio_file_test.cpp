@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "command_error.h"
+#include "host_error.h"
 #include "stdio_file.h"
 #include "strip_builder.h"
 
@@ -25,7 +25,7 @@ TEST(StdioFile, AtTheLimitOfOpenFilesTheReasonIsNotSuccess) {
     std::string message;
     try {
         reelhost::StdioFile refused(target, "wb");
-    } catch (const reelhost::CommandError& e) {
+    } catch (const host::HostError& e) {
         // The undefined-behaviour sanitizer checks the call through a pipe of its own.
         for (int end = 0; end < 2 && !open.empty(); ++end) {
             std::fclose(open.back());
@@ -36,9 +36,10 @@ TEST(StdioFile, AtTheLimitOfOpenFilesTheReasonIsNotSuccess) {
     for (std::FILE* file : open) std::fclose(file);
     if (open.size() == 20000) GTEST_SKIP() << "no limit of open files met";
 
-    EXPECT_EQ(message.rfind("cannot create " + target + ": ", 0), 0u) << message;
+    const std::string start = target + ": cannot be created: ";
+    EXPECT_EQ(message.rfind(start, 0), 0u) << message;
     EXPECT_EQ(message.find("Success"), std::string::npos) << message;
-    const std::string reason = message.substr(message.find(": ") + 2);
+    const std::string reason = message.substr(start.size());
     EXPECT_TRUE(reason == "the system gave no reason" || reason == "Too many open files") << message;
 }
 

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #endif
 
-#include "command_error.h"
 #include "command_line.h"
 #include "commands.h"
 #include "host_error.h"
@@ -121,7 +120,7 @@ TEST_P(FullDevice, OpenSaysTheDeviceIsFull) {
     try {
         reelhost::openStrip(host, {strip, device, files.path("full.reelpack"), GetParam()}, out);
         ADD_FAILURE() << "wrote onto a full device";
-    } catch (const reelhost::CommandError& e) {
+    } catch (const host::HostError& e) {
         EXPECT_NE(std::string(e.what()).find(device + ": cannot be written: no space left on the device"),
                   std::string::npos)
             << e.what();

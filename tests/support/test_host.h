@@ -2,6 +2,8 @@
 // wine, the linked-in module in native builds.
 #pragma once
 
-#include "plugin_host.h"
+#include "host.h"
+#include "host_error.h"
+#include "image_window.h"
 
 host::Module& testModule();

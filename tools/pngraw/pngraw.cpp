@@ -17,7 +17,7 @@ namespace {
 struct File {
     std::FILE* file;
     File(const std::string& path, const char* mode) : file(std::fopen(path.c_str(), mode)) {
-        if (!file) throw images::ImageError(path + ": cannot be opened");
+        if (!file) throw host::HostError(path + ": cannot be opened");
     }
     ~File() { std::fclose(file); }
 };
@@ -31,7 +31,7 @@ void encode(int32_t width, int32_t height, const std::string& in, const std::str
     for (int32_t done = 0; done < height;) {
         int32_t count = std::min(band, height - done);
         if (std::fread(rows.data(), shape.rowBytes(), size_t(count), raw.file) != size_t(count))
-            throw images::ImageError(in + ": shorter than " + std::to_string(width) + " x " + std::to_string(height));
+            throw host::HostError(in + ": shorter than " + std::to_string(width) + " x " + std::to_string(height));
         writer->putRows(rows.data(), count);
         done += count;
     }
@@ -45,7 +45,7 @@ void decode(const std::string& in, const std::string& out) {
     std::vector<uint8_t> row(shape.rowBytes());
     for (int32_t y = 0; y < shape.rows; ++y) {
         image.rows->getRows(row.data(), 1);
-        if (std::fwrite(row.data(), 1, row.size(), raw.file) != row.size()) throw images::ImageError(out + ": cannot be written");
+        if (std::fwrite(row.data(), 1, row.size(), raw.file) != row.size()) throw host::HostError(out + ": cannot be written");
     }
     std::printf("%d x %d%s%s\n", shape.cols, shape.rows, image.convertedFrom.empty() ? "" : ", from ",
                 image.convertedFrom.c_str());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_error.h"
+
 namespace images {
 
 const char* const TruncatedReason = "the file ends before its image does: it is truncated";
@@ -44,7 +46,7 @@ ChunkWalker::Span ChunkWalker::next(const uint8_t*& p, const uint8_t* end) {
         if (fieldHave_ < want) break;
         fieldHave_ = 0;
         if (state_ == State::Signature) {
-            if (std::memcmp(field_, Signature, 8) != 0) throw PngFault("it is not a PNG file");
+            if (std::memcmp(field_, Signature, 8) != 0) throw host::HostError("it is not a PNG file");
             state_ = State::Header;
         } else if (state_ == State::Header) {
             startChunk();
@@ -59,16 +61,16 @@ void ChunkWalker::startChunk() {
     left_ = bigEndian(field_);
     std::memcpy(type_, field_ + 4, 4);
     if (left_ > MaxLength || !std::all_of(type_, type_ + 4, isLetter))
-        throw PngFault("a chunk's length or name is not valid: the file is damaged");
+        throw host::HostError("a chunk's length or name is not valid: the file is damaged");
     bool imageData = std::memcmp(type_, "IDAT", 4) == 0;
-    if (imageData && afterImageData_) throw PngFault("its image data is split by other chunks: the file is damaged");
+    if (imageData && afterImageData_) throw host::HostError("its image data is split by other chunks: the file is damaged");
     if (sawImageData_ && !imageData) afterImageData_ = true;
     sawImageData_ = sawImageData_ || imageData;
     if (std::memcmp(type_, "IEND", 4) == 0) {
-        if (!sawImageData_) throw PngFault(TruncatedReason);
-        if (left_ != 0) throw PngFault("its end chunk is not empty: the file is damaged");
+        if (!sawImageData_) throw host::HostError(TruncatedReason);
+        if (left_ != 0) throw host::HostError("its end chunk is not empty: the file is damaged");
     } else if (afterImageData_ && isCritical(type_)) {
-        throw PngFault("a chunk that must come before the image data follows it: the file is damaged");
+        throw host::HostError("a chunk that must come before the image data follows it: the file is damaged");
     }
     crc_ = uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const uint8_t*>(type_), 4));
     state_ = left_ ? State::Data : State::Crc;
@@ -78,7 +80,7 @@ void ChunkWalker::endChunk() {
     // A damaged ancillary chunk is dropped, as libspng drops it; the image's
     // own chunks must be whole.
     if (bigEndian(field_) != crc_ && isCritical(type_))
-        throw PngFault("a checksum does not match its data: the file is damaged");
+        throw host::HostError("a checksum does not match its data: the file is damaged");
     state_ = std::memcmp(type_, "IEND", 4) == 0 ? State::Ended : State::Header;
 }
 

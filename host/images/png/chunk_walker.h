@@ -6,15 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 namespace images {
-
-// What is wrong with a PNG's structure, as the end of a sentence that names
-// the file.
-struct PngFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Reasons that the readers share.
 extern const char* const TruncatedReason;
@@ -28,7 +21,9 @@ public:
     };
 
     // Walks from p towards end and returns the next image data found, moving p
-    // past it; an empty span when the bytes ran out first. Throws PngFault.
+    // past it; an empty span when the bytes ran out first. Throws
+    // host::HostError with what is wrong, as the end of a sentence that names
+    // the file.
     Span next(const uint8_t*& p, const uint8_t* end);
 
     // The end chunk has been read, CRC and all; later bytes are not looked at.

@@ -19,7 +19,9 @@ namespace {
 
 // Inflating and unfiltering each take a core's time: a thread of its own
 // inflates batches of rows ahead, a few batches at most, while the caller's
-// thread unfilters them.
+// thread unfilters them. An image of one batch leaves nothing to overlap, and
+// starting a thread would cost more than decoding a small one: the caller's
+// thread inflates it.
 class FastRows : public host::RowSource {
 public:
     FastRows(std::unique_ptr<PngInput> input, const host::ImageShape& shape, int pixelBytes)
@@ -27,14 +29,16 @@ public:
         size_t fileRowBytes = size_t(shape.cols) * size_t(pixelBytes);
         stride_ = fileRowBytes + 1;
         batchRows_ = int32_t(std::clamp<size_t>(BatchBytes / stride_, 1, size_t(shape.rows)));
+        threaded_ = batchRows_ < shape.rows;
         try {
             inflater_ = std::make_unique<ZlibInflater>();
             read_ = input_->takeRead();
-            for (Batch& batch : batches_) batch.filtered.resize(size_t(batchRows_) * stride_);
+            for (size_t b = 0; b < (threaded_ ? batches_.size() : 1); ++b)
+                batches_[b].filtered.resize(size_t(batchRows_) * stride_);
             row_.resize(fileRowBytes);
             above_.assign(fileRowBytes, 0);
             pending_ = {read_.data(), read_.size()};
-            thread_ = std::thread(&FastRows::produce, this);
+            if (threaded_) thread_ = std::thread(&FastRows::produce, this);
         } catch (const std::bad_alloc&) {
             input_->fail("there is not enough memory to decode it");
         } catch (const std::system_error&) {
@@ -75,10 +79,12 @@ public:
             row_.swap(above_);
         }
         // The last row is given only with the stream checked to its end.
-        if (count > 0 && next_ == shape_.rows) {
+        if (count > 0 && next_ == shape_.rows && !threaded_) {
+            onThisThread([&] { finish(); });
+        } else if (count > 0 && next_ == shape_.rows) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return finished_ || !error_.empty(); });
-            if (!error_.empty()) throw ImageError(error_);
+            if (!error_.empty()) throw host::HostError(error_);
         }
     }
 
@@ -96,7 +102,11 @@ private:
     // The next filtered row, in the oldest batch; a batch that failed to
     // inflate throws where its rows are asked for.
     const uint8_t* nextFilteredRow() {
-        if (rowInBatch_ == batchRowsHeld_) {
+        if (rowInBatch_ == batchRowsHeld_ && !threaded_) {
+            // The only batch, the whole image.
+            onThisThread([&] { inflateInto(batches_[0].filtered.data(), size_t(shape_.rows) * stride_); });
+            batchRowsHeld_ = shape_.rows;
+        } else if (rowInBatch_ == batchRowsHeld_) {
             std::unique_lock<std::mutex> lock(mutex_);
             if (batchRowsHeld_ > 0) {
                 batches_[consume_].ready = false;
@@ -106,7 +116,7 @@ private:
             consumerWaits_ = true;
             changed_.wait(lock, [&] { return batches_[consume_].ready || !error_.empty(); });
             consumerWaits_ = false;
-            if (!batches_[consume_].ready) throw ImageError(error_);
+            if (!batches_[consume_].ready) throw host::HostError(error_);
             batchRowsHeld_ = batches_[consume_].rows;
             rowInBatch_ = 0;
         }
@@ -135,7 +145,7 @@ private:
             finish();
             std::lock_guard<std::mutex> lock(mutex_);
             finished_ = true;
-        } catch (const ImageError& e) {
+        } catch (const host::HostError& e) {
             std::lock_guard<std::mutex> lock(mutex_);
             error_ = e.what();
         } catch (const std::bad_alloc&) {
@@ -143,6 +153,16 @@ private:
             error_ = input_->name() + ": there is not enough memory to decode it";
         }
         changed_.notify_all();
+    }
+
+    // Inflating on the caller's thread, which gets host::HostError alone.
+    template <class Work>
+    void onThisThread(Work work) {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            input_->fail("there is not enough memory to decode it");
+        }
     }
 
     // The next size bytes of the inflated stream; the stream may not end
@@ -189,8 +209,9 @@ private:
     int pixelBytes_;
     size_t stride_ = 0;  // a filtered row's bytes
     int32_t batchRows_ = 1;
+    bool threaded_ = false;  // more than one batch: a thread of its own inflates
 
-    // The inflating thread's own.
+    // The inflating thread's own, or the caller's when there is none.
     std::unique_ptr<ZlibInflater> inflater_;
     std::vector<uint8_t> read_;  // what libspng read of the image data
     ChunkWalker::Span pending_;  // input not yet inflated

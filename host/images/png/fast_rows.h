@@ -11,7 +11,7 @@
 namespace images {
 
 // input has been read up to the image data, its header checked by libspng.
-// pixelBytes: 3 (RGB) or 4 (RGBA). Throws ImageError.
+// pixelBytes: 3 (RGB) or 4 (RGBA). Throws host::HostError.
 std::unique_ptr<host::RowSource> fastRows(std::unique_ptr<PngInput> input, const host::ImageShape& shape,
                                           int pixelBytes);
 

@@ -68,10 +68,10 @@ IdatEncoder::IdatEncoder(PngOutput& out, const host::ImageShape& shape, int thre
         for (auto& worker : workers_) worker->thread = std::thread(&IdatEncoder::work, this, std::ref(*worker));
     } catch (const std::bad_alloc&) {
         stop();
-        throw ImageError(out_.name() + ": there is not enough memory to compress the image");
+        throw host::HostError(out_.name() + ": there is not enough memory to compress the image");
     } catch (const std::system_error&) {
         stop();
-        throw ImageError(out_.name() + ": the threads that compress the image cannot be started");
+        throw host::HostError(out_.name() + ": the threads that compress the image cannot be started");
     }
 }
 
@@ -176,7 +176,7 @@ void IdatEncoder::awaitDone(const Group& group) {
 }
 
 void IdatEncoder::writeGroup(Group& group) {
-    if (group.error) throw ImageError(out_.name() + ": the image cannot be compressed (" + group.error + ")");
+    if (group.error) throw host::HostError(out_.name() + ": the image cannot be compressed (" + group.error + ")");
     adler_ = uint32_t(adler32_combine(adler_, group.adler, z_off_t(group.filteredSize)));
     size_t size = group.chunkSize;
     uint32_t crc = group.crc;

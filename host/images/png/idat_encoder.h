@@ -26,7 +26,7 @@ public:
     static constexpr unsigned MaxThreads = 8;
 
     // Starts the threads (threads 0: one per core, at most MaxThreads in any
-    // case). Throws ImageError.
+    // case). Throws host::HostError.
     IdatEncoder(PngOutput& out, const host::ImageShape& shape, int threads);
     ~IdatEncoder();
 

@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host_error.h"
@@ -12,7 +13,10 @@ namespace images {
 namespace {
 
 // Large enough that a read costs little beside inflating what it brings.
-constexpr size_t ReadBytes = size_t(256) << 10;
+// The buffer starts small and doubles up to it: of a small image there is
+// often only the end chunk left to read, and clearing the whole buffer for
+// it would cost more than decoding the image.
+constexpr size_t FirstReadBytes = size_t(4) << 10, ReadBytes = size_t(256) << 10;
 
 }  // namespace
 
@@ -23,7 +27,7 @@ int PngInput::readForSpng(spng_ctx*, void* user, void* dest, size_t length) {
         const uint8_t* p = static_cast<const uint8_t*>(dest);
         const uint8_t* end = p + got;
         while (p < end) input.takeImageData(input.walker_.next(p, end));
-    } catch (const PngFault& fault) {
+    } catch (const host::HostError& fault) {  // the walker's reason, without the file's name
         input.fault_ = fault.what();
         return SPNG_IO_ERROR;
     } catch (const std::bad_alloc&) {
@@ -44,12 +48,12 @@ void PngInput::takeImageData(ChunkWalker::Span span) {
     uint8_t scratch[4096];
     for (bool more = true; more && !checkerEnded_;) {
         ZlibInflater::Step step;
-        if (!checker_->inflate(span.data, span.size, scratch, sizeof scratch, step)) throw PngFault(DamagedDataReason);
+        if (!checker_->inflate(span.data, span.size, scratch, sizeof scratch, step)) throw host::HostError(DamagedDataReason);
         span.data += step.consumed;
         span.size -= step.consumed;
         checkerEnded_ = step.ended;
         more = step.consumed > 0 || step.produced > 0;
-        if (!more && span.size > 0) throw PngFault(DamagedDataReason);
+        if (!more && span.size > 0) throw host::HostError(DamagedDataReason);
     }
 }
 
@@ -60,21 +64,23 @@ void PngInput::checkImageData() {
 }
 
 ChunkWalker::Span PngInput::nextImageData() {
-    try {
-        for (;;) {
-            ChunkWalker::Span span = walker_.next(next_, end_);
-            if (span.size > 0 || walker_.ended()) return span;
-            if (buffer_.empty()) buffer_.resize(ReadBytes);
-            size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
-            if (got == 0) fail(std::ferror(in_) ? "cannot be read: " + host::runtimeErrorText(errno) : TruncatedReason);
-            next_ = buffer_.data();
-            end_ = next_ + got;
+    for (;;) {
+        ChunkWalker::Span span;
+        try {
+            span = walker_.next(next_, end_);
+        } catch (const host::HostError& fault) {  // the walker's reason, without the file's name
+            fail(fault.what());
         }
-    } catch (const PngFault& fault) {
-        fail(fault.what());
+        if (span.size > 0 || walker_.ended()) return span;
+        // Every span handed out has been used up by now.
+        if (buffer_.size() < ReadBytes) buffer_.resize(std::clamp(buffer_.size() * 2, FirstReadBytes, ReadBytes));
+        size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+        if (got == 0) fail(std::ferror(in_) ? "cannot be read: " + host::runtimeErrorText(errno) : TruncatedReason);
+        next_ = buffer_.data();
+        end_ = next_ + got;
     }
 }
 
-void PngInput::fail(const std::string& reason) const { throw ImageError(name_ + ": " + reason); }
+void PngInput::fail(const std::string& reason) const { throw host::HostError(name_ + ": " + reason); }
 
 }  // namespace images

@@ -35,7 +35,8 @@ public:
 
     // The fast path: the image data that libspng read before it was left
     // alone, then the next image data from the file, read in large pieces;
-    // empty once the end chunk has been read. Throws ImageError.
+    // empty once the end chunk has been read. A span is valid until the next
+    // call. Throws host::HostError.
     std::vector<uint8_t> takeRead() { return std::move(readData_); }
     ChunkWalker::Span nextImageData();
 

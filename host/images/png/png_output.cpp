@@ -56,7 +56,7 @@ void PngOutput::flush() {
 
 void PngOutput::fail() const {
     // In the words of every other output, so that a closed pipe reads alike.
-    throw ImageError(name_ + ": cannot be written: " + host::writeErrorText(out_));
+    throw host::HostError(name_ + ": cannot be written: " + host::writeErrorText(out_));
 }
 
 }  // namespace images

@@ -1,5 +1,5 @@
-// The file a PNG goes to, chunk by chunk. Every failure is an ImageError that
-// names the file.
+// The file a PNG goes to, chunk by chunk. Every failure is a host::HostError
+// that names the file.
 #pragma once
 
 #include <cstddef>

@@ -127,7 +127,7 @@ private:
 OpenedImage openPng(std::FILE* in, const std::string& name) {
     auto input = std::make_unique<PngInput>(in, name);
     Context ctx(spng_ctx_new(0));
-    if (!ctx) throw ImageError(name + ": there is not enough memory to read it");
+    if (!ctx) throw host::HostError(name + ": there is not enough memory to read it");
     auto check = [&](int result) {
         if (result != 0) input->fail(input->fault() ? input->fault() : describeFailure(result));
     };
@@ -138,15 +138,15 @@ OpenedImage openPng(std::FILE* in, const std::string& name) {
     check(spng_get_ihdr(ctx.get(), &header));
     std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
     if (header.width > uint32_t(MaxPngSide) || header.height > uint32_t(MaxPngSide))
-        throw ImageError(name + " is " + size + " pixels; the host holds at most " + std::to_string(MaxPngSide) +
-                         " x " + std::to_string(MaxPngSide));
+        throw host::HostError(name + " is " + size + " pixels; the host holds at most " + std::to_string(MaxPngSide) +
+                              " x " + std::to_string(MaxPngSide));
     host::ImageShape shape;
     shape.cols = int32_t(header.width);
     shape.rows = int32_t(header.height);
     bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
     if (interlaced && uint64_t(shape.rows) * shape.rowBytes() > MaxInterlacedBytes)
-        throw ImageError(name + " is an interlaced " + size + " image, which must be decoded whole; that needs more than the " +
-                         std::to_string(MaxInterlacedBytes >> 20) + " MiB the reader allows: save it without interlacing");
+        throw host::HostError(name + " is an interlaced " + size + " image, which must be decoded whole; that needs more than the " +
+                              std::to_string(MaxInterlacedBytes >> 20) + " MiB the reader allows: save it without interlacing");
 
     // Up to the image data, every chunk before it checked by libspng.
     check(spng_decode_chunks(ctx.get()));

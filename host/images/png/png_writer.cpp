@@ -17,12 +17,12 @@ public:
     PngWriter(std::FILE* out, const std::string& name, int threads) : out_(out, name), threads_(threads) {}
 
     void begin(const host::ImageShape& shape) override {
-        if (idat_ || finished_) throw ImageError(out_.name() + ": the image was begun twice");
+        if (idat_ || finished_) throw host::HostError(out_.name() + ": the image was begun twice");
         if (shape.planes != 4 || shape.cols < 1 || shape.rows < 1 || shape.cols > MaxPngSide || shape.rows > MaxPngSide)
-            throw ImageError(out_.name() + ": a " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
-                             " image of " + std::to_string(shape.planes) +
-                             " bytes a pixel cannot be written; the host writes 4 bytes a pixel, up to " +
-                             std::to_string(MaxPngSide) + " x " + std::to_string(MaxPngSide));
+            throw host::HostError(out_.name() + ": a " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
+                                  " image of " + std::to_string(shape.planes) +
+                                  " bytes a pixel cannot be written; the host writes 4 bytes a pixel, up to " +
+                                  std::to_string(MaxPngSide) + " x " + std::to_string(MaxPngSide));
         shape_ = shape;
         idat_ = std::make_unique<IdatEncoder>(out_, shape, threads_);
         out_.write(Signature, sizeof Signature);
@@ -33,18 +33,18 @@ public:
     }
 
     void putRows(const uint8_t* rows, int32_t count) override {
-        if (!idat_) throw ImageError(out_.name() + ": rows came before the image was begun or after it was finished");
+        if (!idat_) throw host::HostError(out_.name() + ": rows came before the image was begun or after it was finished");
         if (count < 0 || count > shape_.rows - rowsTaken_)
-            throw ImageError(out_.name() + ": more rows came than the image's " + std::to_string(shape_.rows));
+            throw host::HostError(out_.name() + ": more rows came than the image's " + std::to_string(shape_.rows));
         idat_->putRows(rows, count);
         rowsTaken_ += count;
     }
 
     void finish() override {
-        if (!idat_) throw ImageError(out_.name() + ": the image was finished before it was begun or twice");
+        if (!idat_) throw host::HostError(out_.name() + ": the image was finished before it was begun or twice");
         if (rowsTaken_ != shape_.rows)
-            throw ImageError(out_.name() + ": the image ended after " + std::to_string(rowsTaken_) + " of its " +
-                             std::to_string(shape_.rows) + " rows");
+            throw host::HostError(out_.name() + ": the image ended after " + std::to_string(rowsTaken_) + " of its " +
+                                  std::to_string(shape_.rows) + " rows");
         idat_->finish();
         idat_.reset();
         finished_ = true;
@@ -64,7 +64,7 @@ private:
 }  // namespace
 
 std::unique_ptr<host::RowSink> pngWriter(std::FILE* out, const std::string& name, int threads) {
-    if (threads < 0) throw ImageError(name + ": " + std::to_string(threads) + " threads cannot compress it");
+    if (threads < 0) throw host::HostError(name + ": " + std::to_string(threads) + " threads cannot compress it");
     return std::make_unique<PngWriter>(out, name, threads);
 }
 

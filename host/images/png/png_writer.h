@@ -11,7 +11,7 @@
 namespace images {
 
 // out stays the caller's, who closes it; its errors and the writer's are
-// reported as ImageError naming `name`. threads: compressing threads, 0 for
+// reported as host::HostError naming `name`. threads: compressing threads, 0 for
 // one per core; at most 8, which bounds the memory the writer takes.
 std::unique_ptr<host::RowSink> pngWriter(std::FILE* out, const std::string& name, int threads);
 
