@@ -23,6 +23,11 @@ public:
     virtual void begin(const ImageShape& shape) = 0;
     // The next count rows, contiguous, shape.rowBytes() apart.
     virtual void putRows(const uint8_t* rows, int32_t count) = 0;
+    // The next count rows without a copy, from a buffer of rows.size() bytes
+    // whose first count rows they are: it takes that buffer and gives in its
+    // place one as large, of bytes it has done with. False, with nothing
+    // taken, when it cannot.
+    virtual bool swapRows(std::vector<uint8_t>& /*rows*/, int32_t /*count*/) { return false; }
     // After the last row: completes the output.
     virtual void finish() = 0;
 };

@@ -19,8 +19,8 @@ public:
     void put(const Piece& piece, int32_t first) override { piece.toImage(at(piece, first), rowBytes_); }
     void get(const Piece& piece, int32_t first) override { piece.fromImage(at(piece, first), rowBytes_); }
     void send(RowSink& sink, int32_t rows) override {
-        sink.putRows(bytes_.data(), rows);
-        std::fill_n(bytes_.data(), size_t(rows) * rowBytes_, 0);
+        if (!sink.swapRows(bytes_, rows)) sink.putRows(bytes_.data(), rows);
+        std::fill(bytes_.begin(), bytes_.end(), 0);
     }
     void take(RowSource& source, int32_t rows) override {
         if (!source.swapRows(bytes_, rows)) source.getRows(bytes_.data(), rows);
@@ -71,12 +71,13 @@ int32_t RowWindow::windowOf(int32_t top, int32_t bottom, std::string* why) const
 
 void WindowStore::begin(const Document& doc) {
     window_.hold(doc, shapeOf(doc), memory_);
-    sink_.begin(window_.shape());
+    if (memory_.writeBehind && !window_.spills() && window_.count() > 1) behind_ = std::make_unique<WriteBehindSink>(sink_);
+    encoder().begin(window_.shape());
 }
 
 void WindowStore::moveTo(int32_t window) {
     for (; window_.current() < window; window_.moveTo(window_.current() + 1))
-        window_.rows().send(sink_, window_.rowsIn(window_.current()));
+        window_.rows().send(encoder(), window_.rowsIn(window_.current()));
 }
 
 bool WindowStore::put(const Piece& piece, std::string* why) {
@@ -89,7 +90,7 @@ bool WindowStore::put(const Piece& piece, std::string* why) {
 
 void WindowStore::finish() {
     moveTo(window_.count());
-    sink_.finish();
+    encoder().finish();
 }
 
 void WindowFeed::begin(const Document& doc) {

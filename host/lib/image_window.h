@@ -13,6 +13,7 @@
 #include "document.h"
 #include "grid_row.h"
 #include "read_ahead_source.h"
+#include "write_behind_sink.h"
 
 namespace host {
 
@@ -30,6 +31,10 @@ struct WindowMemory {
     // of its own while the module takes the current one: faster, for the
     // memory of a second grid row.
     bool readAhead = false;
+    // A store whose grid rows stay in memory hands each finished one to a
+    // thread of its own that writes it while the module reads the next: faster,
+    // for the memory of a second grid row.
+    bool writeBehind = false;
 };
 
 // Window k holds the image rows k x height to (k + 1) x height - 1, fewer in
@@ -73,9 +78,11 @@ public:
 
 private:
     void moveTo(int32_t window);  // writes out every window before it
+    RowSink& encoder() { return behind_ ? *behind_ : sink_; }
     RowSink& sink_;
     WindowMemory memory_;
     RowWindow window_;
+    std::unique_ptr<WriteBehindSink> behind_;
 };
 
 // A save's feed: a grid row is decoded when the module first asks for rows in

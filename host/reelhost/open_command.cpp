@@ -51,7 +51,9 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     std::FILE* stream = toStandardOutput ? stdout : file->get();
     std::unique_ptr<host::RowSink> writer =
         images::imageWriter(stream, toStandardOutput ? "standard output" : request.image, format, processorCount());
-    host::WindowStore store(*writer);
+    host::WindowMemory memory;
+    memory.writeBehind = true;
+    host::WindowStore store(*writer, memory);
     requireSuccess(host.open(request.strip, doc, store), host, checked.plan, request.strip);
     if (!doc.documentInfo) throw host::HostError("the module left no layout record");
     if (file) file->close();

@@ -58,6 +58,28 @@ TEST(WindowStore, AnOpenOfNothingButItsDescriptionStillWritesEveryRow) {
     EXPECT_EQ(sink.bytes, std::vector<uint8_t>(12 * 8, 0));
 }
 
+// Written behind, a grid row's buffer comes back from the thread holding the
+// rows it wrote: a row never filled after it must still go out as zeros.
+TEST(WindowStore, WrittenBehindStillSendsZerosForRowsNeverFilled) {
+    rows::MemorySink sink;
+    {
+        host::WindowMemory memory;
+        memory.writeBehind = true;
+        host::WindowStore store(sink, memory);
+        store.begin(smallGrid());
+        fill(store, 0, 4, 1);
+        fill(store, 4, 8, 2);
+        fill(store, 9, 11, 3);  // in the buffer that held grid row 0
+        store.finish();
+    }
+    std::vector<uint8_t> expected;
+    for (auto part : {rowsOf(4, 1), rowsOf(4, 2), rowsOf(1, 0), rowsOf(2, 3), rowsOf(1, 0)})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(sink.bytes, expected);
+    EXPECT_EQ(sink.counts, (std::vector<int32_t>{4, 4, 4}));
+    EXPECT_TRUE(sink.finished);
+}
+
 struct Refusal {
     const char* name;
     int32_t top, bottom;

@@ -68,7 +68,8 @@ mounted=1
 run open small.rpk -o image.png >/dev/null || fail "open failed"
 run open small.rpk -o image.pam >/dev/null || fail "open failed"
 cases=("save image.png -o full/saved.rpk" "pack image.pam image.pam -o full/packed.rpk"
-       "open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames")
+       "open small.rpk -o full/grid.pam" "frames small.rpk --format pam -o full/frames"
+       "open big.rpk -o full/big.pam" "open big.rpk -o full/big.png")
 for command in "${cases[@]}"; do
   # shellcheck disable=SC2086
   run $command >/dev/null 2>err
@@ -76,6 +77,8 @@ for command in "${cases[@]}"; do
   target=${command##* }
   [ "$status" -eq 1 ] || fail "$command: exit status $status"
   grep -q "$target.*: no space left on the device" err || fail "$command: not told: $(cat err)"
+  # A write that fails behind the reads is told once, as any other.
+  [ "$(grep -c "no space left" err)" -eq 1 ] || fail "$command: told more than once: $(cat err)"
   [ -z "$(partials)" ] || fail "$command: left $(partials)"
 done
 echo "cancel ($kind): every case passed"
