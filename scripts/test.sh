@@ -10,10 +10,12 @@ source "$ROOT/scripts/wine-env.sh"
 
 # ctest waits for the pipes of wine's helper processes; starting a persistent
 # server and its helpers first, outside ctest, keeps each test fast. The warm-up
-# call is required: without it the helpers are born inside the first test.
+# call is required: without it the helpers are born inside the first test. The
+# desktop is such a helper too, and it ends when idle: the keeper holds it.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
+  wine build/mingw/bin/desktop_keeper.exe </dev/null >/dev/null 2>&1 &
   ctest --preset mingw -j "${JOBS:-$(nproc)}"; rc=$?
   wineserver -k </dev/null >/dev/null 2>&1
   exit $rc'
