@@ -5,6 +5,7 @@
 #include "host_error.h"
 #include "host_impl.h"
 #include "hostkit_test_hooks.h"
+#include "rewrite_open.h"
 
 namespace host {
 
@@ -12,8 +13,7 @@ void Host::openFile(const std::string& path, bool forWriting) {
     closeFile();
     int32_t wasWrite;
     HostkitTakeSystemFailure(&wasWrite);  // a reason of an earlier file is not this one's
-    impl_->file = forWriting ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
-                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    impl_->file = forWriting ? openForRewrite(path, O_RDWR) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (impl_->file < 0)
         throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") +
                         systemErrorText());

@@ -7,6 +7,7 @@
 
 #include "file_system.h"
 #include "host_error.h"
+#include "rewrite_open.h"
 
 namespace reelhost {
 
@@ -14,7 +15,17 @@ std::FILE* openStdioFile(const std::string& path, const char* mode, std::string&
     // Cleared first, so that a failure that sets none is not told by a reason
     // left over from an earlier call.
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    std::FILE* file = nullptr;
+    if (mode[0] != 'w') {
+        file = std::fopen(path.c_str(), mode);
+    } else if (const int fd = host::openForRewrite(path, O_WRONLY); fd >= 0) {
+        file = ::fdopen(fd, mode);
+        if (!file) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+        }
+    }
     if (!file) reason = host::runtimeErrorText(errno);
     return file;
 }
