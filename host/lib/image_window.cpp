@@ -1,6 +1,8 @@
 #include "image_window.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "spilled_grid_row.h"
 
@@ -16,23 +18,69 @@ public:
         window.rows = height;
         holdRows(bytes_, window, "a grid row");
     }
-    void put(const Piece& piece, int32_t first) override { piece.toImage(at(piece, first), rowBytes_); }
+    void put(const Piece& piece, int32_t first) override {
+        piece.toImage(at(piece, first), rowBytes_);
+        filled_.push_back({first, first + piece.rows(), size_t(piece.left) * size_t(planes_),
+                           size_t(piece.right) * size_t(planes_)});
+    }
     void get(const Piece& piece, int32_t first) override { piece.fromImage(at(piece, first), rowBytes_); }
     void send(RowSink& sink, int32_t rows) override {
+        zeroUnfilled(rows);
         if (!sink.swapRows(bytes_, rows)) sink.putRows(bytes_.data(), rows);
-        std::fill(bytes_.begin(), bytes_.end(), 0);
     }
     void take(RowSource& source, int32_t rows) override {
         if (!source.swapRows(bytes_, rows)) source.getRows(bytes_.data(), rows);
     }
 
 private:
+    // Rows top to bottom, bytes left to right of each, that a piece filled.
+    struct Filled {
+        int32_t top, bottom;
+        size_t left, right;
+    };
+
     uint8_t* at(const Piece& piece, int32_t first) {
         return bytes_.data() + size_t(first) * rowBytes_ + size_t(piece.left) * size_t(planes_);
     }
+
+    // What no piece filled goes out as zeros: the buffer holds an earlier grid
+    // row's bytes, and clearing only the rest spares a pass over the image.
+    // The pieces' edges cut the rows into bands that the same pieces cross.
+    void zeroUnfilled(int32_t rows) {
+        std::vector<int32_t> edges{0, rows};
+        for (const Filled& f : filled_) edges.insert(edges.end(), {f.top, f.bottom});
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        std::sort(filled_.begin(), filled_.end(), [](const Filled& a, const Filled& b) { return a.top < b.top; });
+        std::vector<std::pair<size_t, size_t>> spans;
+        std::vector<Filled> crossing;
+        size_t next = 0;
+        for (size_t e = 0; e + 1 < edges.size() && edges[e] < rows; ++e) {
+            const int32_t top = edges[e], bottom = std::min(edges[e + 1], rows);
+            const auto passed = [&](const Filled& f) { return f.bottom <= top; };
+            crossing.erase(std::remove_if(crossing.begin(), crossing.end(), passed), crossing.end());
+            for (; next < filled_.size() && filled_[next].top <= top; ++next)
+                if (filled_[next].bottom > top) crossing.push_back(filled_[next]);
+            spans.clear();
+            for (const Filled& f : crossing) spans.emplace_back(f.left, f.right);
+            std::sort(spans.begin(), spans.end());
+            for (int32_t r = top; r < bottom; ++r) {
+                uint8_t* row = bytes_.data() + size_t(r) * rowBytes_;
+                size_t from = 0;
+                for (const auto& [left, right] : spans) {
+                    if (left > from) std::memset(row + from, 0, left - from);
+                    from = std::max(from, right);
+                }
+                if (from < rowBytes_) std::memset(row + from, 0, rowBytes_ - from);
+            }
+        }
+        filled_.clear();
+    }
+
     size_t rowBytes_;
     int32_t planes_;
     std::vector<uint8_t> bytes_;
+    std::vector<Filled> filled_;
 };
 
 std::string rowsText(int32_t top, int32_t bottom) {

@@ -80,6 +80,43 @@ TEST(WindowStore, WrittenBehindStillSendsZerosForRowsNeverFilled) {
     EXPECT_TRUE(sink.finished);
 }
 
+// A grid row's buffer holds an earlier grid row's bytes, whether or not it was
+// written behind: beside a piece, and between and within pieces that leave
+// holes, what no piece filled must go out as zeros.
+TEST(WindowStore, WhatNoPieceFilledBesideOrBetweenPiecesGoesOutAsZeros) {
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "written behind" : "written at once");
+        rows::MemorySink sink;
+        {
+            host::WindowMemory memory;
+            memory.writeBehind = behind;
+            host::WindowStore store(sink, memory);
+            store.begin(smallGrid());
+            fill(store, 0, 4, 1);
+            fill(store, 4, 8, 2);
+            // Grid row 2: the left pixel of rows 8 and 10 to 11, the right one of row 9.
+            std::vector<uint8_t> left = rowsOf(3, 3), right = rowsOf(1, 4);
+            std::string why;
+            host::Piece piece = pieces::fullWidth(8, 9, 1, left.data());
+            EXPECT_TRUE(store.put(piece, &why)) << why;
+            piece.top = 10, piece.bottom = 12;
+            EXPECT_TRUE(store.put(piece, &why)) << why;
+            piece = pieces::fullWidth(9, 10, 2, right.data());
+            piece.left = 1, piece.rowStride = 4;
+            EXPECT_TRUE(store.put(piece, &why)) << why;
+            store.finish();
+        }
+        std::vector<uint8_t> expected;
+        for (auto part : {rowsOf(4, 1), rowsOf(4, 2)}) expected.insert(expected.end(), part.begin(), part.end());
+        const std::vector<uint8_t> lastRows[] = {{3, 3, 3, 3, 0, 0, 0, 0},
+                                                 {0, 0, 0, 0, 4, 4, 4, 4},
+                                                 {3, 3, 3, 3, 0, 0, 0, 0},
+                                                 {3, 3, 3, 3, 0, 0, 0, 0}};
+        for (const auto& row : lastRows) expected.insert(expected.end(), row.begin(), row.end());
+        EXPECT_EQ(sink.bytes, expected);
+    }
+}
+
 struct Refusal {
     const char* name;
     int32_t top, bottom;
