@@ -1,6 +1,6 @@
 // The candidates for the PNG codecs, side by side on one grid image: each
 // deflate of its Up-filtered rows in groups of rows as the writer cuts them
-// (on all cores and on one), each inflate of the stream the writer makes, and
+// (on all cores and on one), each inflate of one zlib stream of those rows, and
 // whole decodes of PNGs from several writers by libspng and by our reader.
 //   png_codecs GRID.rgba WIDTH [NAME=FILE.png ...]
 #include <isa-l.h>

@@ -6,7 +6,6 @@
 // one whole zlib stream by zlib's own reading; and what libspng reads whole,
 // to the end chunk, with a whole stream, the reader must accept.
 #include <spng.h>
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -27,18 +26,6 @@ using Bytes = std::vector<uint8_t>;
 // Images beyond this many pixels are skipped: the decoders stream, but the
 // comparison holds both images whole.
 constexpr uint64_t MaxPixels = uint64_t(1) << 20;
-
-uint32_t bigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-void fixCrcs(Bytes& png) {
-    for (size_t at = 8; png.size() >= 12 && png.size() - at >= 12;) {
-        uint32_t length = bigEndian(&png[at]);
-        if (length > png.size() - at - 12) break;
-        uint32_t crc = uint32_t(crc32(0, &png[at + 4], uInt(length + 4)));
-        for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
-        at += 12 + size_t(length);
-    }
-}
 
 bool decodeOurs(const uint8_t* data, size_t size, Bytes& pixels, std::string& convertedFrom) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(const_cast<uint8_t*>(data), size, "rb"), std::fclose);
@@ -82,7 +69,7 @@ bool decodeSpng(const uint8_t* data, size_t size, Bytes& pixels, bool& whole) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     if (inputSize == 0) return 0;
     Bytes png(input, input + inputSize);
-    fixCrcs(png);
+    pngtest::fixCrcs(png);
     const uint8_t* data = png.data();
     size_t size = png.size();
     Bytes ours, theirs;
@@ -95,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
         require(decoded, "what the reader accepts libspng decodes");
         require(ours == theirs, "the reader's pixels are libspng's");
         require(wholeStream, "what the reader accepts holds a whole zlib stream");
-    } else if (decoded && whole && wholeStream && uint64_t(theirs.size()) / 4 <= MaxPixels) {
+    } else if (decoded && whole && wholeStream) {
         fail("the reader refuses what libspng reads whole");
     }
     return 0;

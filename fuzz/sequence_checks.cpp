@@ -6,7 +6,6 @@
 #include "invariant.h"
 
 namespace {
-constexpr int16_t SelectorAbout = 0, SelectorReadFinish = 4, SelectorWriteFinish = 16;
 
 std::string named(const CallOutcome& call) {
     char text[80];
@@ -21,7 +20,7 @@ void checkCall(const SequenceHost& host, const CallOutcome& call) {
     if (!host.memoryIntact()) fail(named(call) + "the module wrote outside the memory the host lent");
     if (!host.hostFieldsIntact()) fail(named(call) + "the module changed a field or block that is the host's");
 
-    const bool aboutWithoutState = selector == SelectorAbout && call.slotBefore == 0;
+    const bool aboutWithoutState = selector == SelAbout && call.slotBefore == 0;
     if (aboutWithoutState && call.resultWritten) fail(named(call) + "About without a state wrote the result cell");
     if (!aboutWithoutState && !call.resultWritten) fail(named(call) + "the call left the result cell unwritten");
 
@@ -34,7 +33,7 @@ void checkCall(const SequenceHost& host, const CallOutcome& call) {
         !host.isLentBufferStart(call.pixelsAfter))
         fail(named(call) + "pixelData points at no buffer the host lent");
 
-    if ((selector == SelectorReadFinish || selector == SelectorWriteFinish) && call.slotAfter != 0) {
+    if ((selector == SelReadFinish || selector == SelWriteFinish) && call.slotAfter != 0) {
         const int held = host.buffersHeldFor(call.slotAfter);
         if (held != 0) fail(named(call) + std::to_string(held) + " buffers lent to this operation never came back");
     }

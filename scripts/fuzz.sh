@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 seconds="${1:-60}"
-"$ROOT/scripts/install-deps.sh" clang-14 libclang-rt-14-dev zlib1g-dev:i386
+"$ROOT/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 # A report names where it happened; libFuzzer keeps the input either way.

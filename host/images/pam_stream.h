@@ -25,9 +25,6 @@ public:
     // counting from 0.
     std::optional<OpenedImage> next();
 
-    // How many images next() has begun.
-    int32_t begun() const { return begun_; }
-
 private:
     std::FILE* in_;
     std::string name_;

@@ -124,8 +124,8 @@ int16_t Host::save(const Document& doc, ImageFeed& feed, const std::string& path
         return result;
     }
     // From its start on, a write ends with WriteFinish, which frees what the start obtained.
-    result = call(SelWriteStart);
     try {
+        result = call(SelWriteStart);
         if (result == 0 && params_->pixelData != nullptr) feed.begin(doc);
         for (long calls = 0; result == 0 && params_->pixelData != nullptr; ++calls) {
             std::string why;

@@ -8,13 +8,17 @@
 namespace reelhost {
 
 void showAbout(host::Host& host, const Headless& headless, std::ostream& out) {
-    if constexpr (NativeProgram) throw host::HostError(onlyTheWindowsProgram("has no windows", "about"));
-    std::optional<host::WindowWatcher> watcher;
-    headless.watch(watcher);
-    requireSuccess(host.about());
-    if (!watcher) return;
-    if (watcher->windows().empty()) throw host::HostError("the module showed no about box");
-    for (const host::ShownWindow& window : watcher->windows()) out << "about box: " << windowSummary(window) << "\n";
+    if constexpr (NativeProgram) {
+        throw host::HostError(onlyTheWindowsProgram("has no windows", "about"));
+    } else {
+        std::optional<host::WindowWatcher> watcher;
+        headless.watch(watcher);
+        requireSuccess(host.about());
+        if (!watcher) return;
+        if (watcher->windows().empty()) throw host::HostError("the module showed no about box");
+        for (const host::ShownWindow& window : watcher->windows())
+            out << "about box: " << windowSummary(window) << "\n";
+    }
 }
 
 }  // namespace reelhost

@@ -22,8 +22,8 @@ void SizeEstimateStart(ModuleState* state) {
     // The host's image at four bytes per pixel, from its own fields: no record
     // is needed. It counts the gaps and blank cells, which a save does not
     // write, and leaves out the trailer block, which it does. A figure beyond
-    // the signed 32-bit fields saturates (INT32_MAX beyond 2^31), so the save
-    // can go on.
+    // the signed 32-bit fields saturates (INT32_MAX beyond 2^31, and INT32_MIN
+    // below -2^31 for a host that gives a negative size), so the save can go on.
     const int64_t bytes = static_cast<int64_t>(params->imageRows) * params->imageCols * 4;
     const int32_t estimate = bytes > INT32_MAX   ? INT32_MAX
                              : bytes < INT32_MIN ? INT32_MIN

@@ -5,7 +5,8 @@
 
 #include <stdint.h>
 
-// One refusal per limit, in the order the plans test them (strip_plan.h).
+// One refusal per limit, the strip's and the grid's in the order the plans
+// test them (strip_plan.h); the magic, which a host checks first, last.
 enum PlanRefusal : int32_t {
     RefusedNothing = 0,
     // The strip, whatever its grid.
@@ -32,8 +33,8 @@ enum PlanRefusal : int32_t {
 
 // A refusal with what broke it: field is the record's field or the quantity
 // made from it (never null), value what the strip has, limit what it may have
-// (for RefusedNotDerivedGrid, the value deriveGrid gives). All zero, with
-// RefusedNothing, when nothing was refused.
+// (for RefusedNotDerivedGrid, the value deriveGrid gives). RefusedNothing, an
+// empty field and zeros when nothing was refused.
 struct PlanLimit {
     PlanRefusal refusal;
     const char* field;

@@ -38,10 +38,10 @@
 //
 // The magic is no limit of the plans: a save takes a record the host holds as
 // the open left it. A host that checks a record itself finds RefusedMagic in
-// magicRefusal. Before a save a host takes planStoredGrid's refusal, then
-// writeRefusal, then magicRefusal; before an open, deriveGrid on the trailer's
-// fields and planOpenedRecord's refusal, then magicRefusal. refusalSentence
-// words any of them.
+// magicRefusal, and takes it first: before a save magicRefusal, then
+// planStoredGrid's refusal, then writeRefusal; before an open magicRefusal,
+// then deriveGrid on the trailer's fields and planOpenedRecord's refusal.
+// refusalSentence words any of them.
 //
 // A frameWidth below 10 in a grid of more than one column opens too: the read
 // buffer is then made large enough for the 10-column gap piece as well.
@@ -96,7 +96,7 @@ bool planOpenedRecord(const StripLayout* layout, StripPlan* plan);
 
 // The plan of a save by the grid the record holds (columnGap, gridRows and
 // gridColumns as stored): true when the strip and that grid keep every limit.
-// Whether the save can be written at all is plan->writable.
+// Whether the save can be written at all is planWritable(plan).
 bool planStoredGrid(const StripLayout* layout, StripPlan* plan);
 
 // The area of cell index (0 to cellCount - 1) in grid row index / gridColumns

@@ -5,7 +5,7 @@
 
 typedef void (*Handler)(ModuleState*);
 
-static Handler const handlerTable[SelectorLast + 1] = {
+static Handler const handlerTable[SelWriteFinish + 1] = {
     About,
     ReadPrepare,        ReadStart,         ReadContinue,         ReadFinish,
     SaveCheckPrepare,   SaveCheckStart,    SaveCheckContinue,    SaveCheckFinish,
@@ -17,7 +17,7 @@ void dispatchSelector(int16_t selector, HostParams* params, ModuleState* state, 
     state->result = 0;
     state->params = params;
     // One unsigned test refuses both negative selectors and those above the table.
-    if (static_cast<uint32_t>(static_cast<int32_t>(selector)) > static_cast<uint32_t>(SelectorLast))
+    if (static_cast<uint32_t>(static_cast<int32_t>(selector)) > static_cast<uint32_t>(SelWriteFinish))
         state->result = ErrBadParameters;
     else
         handlerTable[selector](state);

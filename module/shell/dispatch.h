@@ -3,6 +3,4 @@
 #include "module_state.h"
 #include "../include/reelpack/host_interface.h"
 
-enum : int16_t { SelectorAbout = SelAbout, SelectorLast = SelWriteFinish };
-
 void dispatchSelector(int16_t selector, HostParams* params, ModuleState* state, int16_t* resultOut);

@@ -22,7 +22,7 @@ extern "C" void ENTRYPOINT1(int16_t selector, HostParams* params, HostSlot* data
         return;
     }
     if (*dataSlot == 0) {
-        if (selector == SelectorAbout) {
+        if (selector == SelAbout) {
             // No operation has begun: show the box and leave the host's result cell alone.
             showAboutBox(reinterpret_cast<const AboutBlock*>(params));
             return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <tuple>
 
 #include "memory_rows.h"
 #include "pieces.h"
@@ -58,64 +59,63 @@ TEST(WindowStore, AnOpenOfNothingButItsDescriptionStillWritesEveryRow) {
     EXPECT_EQ(sink.bytes, std::vector<uint8_t>(12 * 8, 0));
 }
 
-// Written behind, a grid row's buffer comes back from the thread holding the
-// rows it wrote: a row never filled after it must still go out as zeros.
-TEST(WindowStore, WrittenBehindStillSendsZerosForRowsNeverFilled) {
+// A grid row's buffer holds an earlier grid row's bytes: written behind, the
+// one the thread wrote two grid rows before; at once, the last. Rows never
+// filled, and what lies beside and between pieces that leave holes, must still
+// go out as zeros.
+struct Unfilled {
+    const char* name;
+    void (*fillGridRow2)(host::ImageStore& store);
+    std::vector<uint8_t> gridRow2;  // its 4 rows of 2 pixels, as sent
+};
+
+const Unfilled UnfilledRows[] = {
+    {"RowsNeverFilled", [](host::ImageStore& store) { fill(store, 9, 11, 3); },
+     {0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // The left pixel of rows 8 and 10 to 11, the right one of row 9.
+    {"HolesBesideAndBetweenPieces",
+     [](host::ImageStore& store) {
+         std::vector<uint8_t> left = rowsOf(3, 3), right = rowsOf(1, 4);
+         std::string why;
+         host::Piece piece = pieces::fullWidth(8, 9, 1, left.data());
+         EXPECT_TRUE(store.put(piece, &why)) << why;
+         piece.top = 10, piece.bottom = 12;
+         EXPECT_TRUE(store.put(piece, &why)) << why;
+         piece = pieces::fullWidth(9, 10, 2, right.data());
+         piece.left = 1, piece.rowStride = 4;
+         EXPECT_TRUE(store.put(piece, &why)) << why;
+     },
+     {3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 3, 3, 3, 3, 0, 0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0}},
+};
+
+class WindowStoreZeros : public ::testing::TestWithParam<std::tuple<Unfilled, bool>> {};
+
+TEST_P(WindowStoreZeros, WhatNoPieceFilledGoesOutAsZeros) {
+    const auto& [unfilled, behind] = GetParam();
     rows::MemorySink sink;
     {
         host::WindowMemory memory;
-        memory.writeBehind = true;
+        memory.writeBehind = behind;
         host::WindowStore store(sink, memory);
         store.begin(smallGrid());
         fill(store, 0, 4, 1);
         fill(store, 4, 8, 2);
-        fill(store, 9, 11, 3);  // in the buffer that held grid row 0
+        unfilled.fillGridRow2(store);
         store.finish();
     }
     std::vector<uint8_t> expected;
-    for (auto part : {rowsOf(4, 1), rowsOf(4, 2), rowsOf(1, 0), rowsOf(2, 3), rowsOf(1, 0)})
+    for (auto part : {rowsOf(4, 1), rowsOf(4, 2), unfilled.gridRow2})
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(sink.bytes, expected);
     EXPECT_EQ(sink.counts, (std::vector<int32_t>{4, 4, 4}));
     EXPECT_TRUE(sink.finished);
 }
 
-// A grid row's buffer holds an earlier grid row's bytes, whether or not it was
-// written behind: beside a piece, and between and within pieces that leave
-// holes, what no piece filled must go out as zeros.
-TEST(WindowStore, WhatNoPieceFilledBesideOrBetweenPiecesGoesOutAsZeros) {
-    for (bool behind : {false, true}) {
-        SCOPED_TRACE(behind ? "written behind" : "written at once");
-        rows::MemorySink sink;
-        {
-            host::WindowMemory memory;
-            memory.writeBehind = behind;
-            host::WindowStore store(sink, memory);
-            store.begin(smallGrid());
-            fill(store, 0, 4, 1);
-            fill(store, 4, 8, 2);
-            // Grid row 2: the left pixel of rows 8 and 10 to 11, the right one of row 9.
-            std::vector<uint8_t> left = rowsOf(3, 3), right = rowsOf(1, 4);
-            std::string why;
-            host::Piece piece = pieces::fullWidth(8, 9, 1, left.data());
-            EXPECT_TRUE(store.put(piece, &why)) << why;
-            piece.top = 10, piece.bottom = 12;
-            EXPECT_TRUE(store.put(piece, &why)) << why;
-            piece = pieces::fullWidth(9, 10, 2, right.data());
-            piece.left = 1, piece.rowStride = 4;
-            EXPECT_TRUE(store.put(piece, &why)) << why;
-            store.finish();
-        }
-        std::vector<uint8_t> expected;
-        for (auto part : {rowsOf(4, 1), rowsOf(4, 2)}) expected.insert(expected.end(), part.begin(), part.end());
-        const std::vector<uint8_t> lastRows[] = {{3, 3, 3, 3, 0, 0, 0, 0},
-                                                 {0, 0, 0, 0, 4, 4, 4, 4},
-                                                 {3, 3, 3, 3, 0, 0, 0, 0},
-                                                 {3, 3, 3, 3, 0, 0, 0, 0}};
-        for (const auto& row : lastRows) expected.insert(expected.end(), row.begin(), row.end());
-        EXPECT_EQ(sink.bytes, expected);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(GridRow2, WindowStoreZeros, ::testing::Combine(::testing::ValuesIn(UnfilledRows), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Unfilled, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "WrittenBehind" : "WrittenAtOnce");
+                         });
 
 struct Refusal {
     const char* name;

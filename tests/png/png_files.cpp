@@ -188,4 +188,13 @@ void fixCrc(std::vector<uint8_t>& png, size_t offset) {
     for (int i = 0; i < 4; ++i) png[offset + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
 }
 
+void fixCrcs(std::vector<uint8_t>& png) {
+    for (size_t at = 8; png.size() >= 12 && png.size() - at >= 12;) {
+        const uint32_t length = bigEndian(&png[at]);
+        if (length > png.size() - at - 12) break;
+        fixCrc(png, at);
+        at += 12 + size_t(length);
+    }
+}
+
 }  // namespace pngtest

@@ -65,6 +65,9 @@ size_t zlibStreamLength(const std::vector<uint8_t>& stream);
 bool idatIsOneZlibStream(const std::vector<uint8_t>& png);
 // Recomputes the CRC of the chunk whose length field is at offset.
 void fixCrc(std::vector<uint8_t>& png, size_t offset);
+// Recomputes the CRC of every whole chunk after the signature, up to the first
+// that the file cuts short.
+void fixCrcs(std::vector<uint8_t>& png);
 
 // Names each row of a test table by its name field.
 struct ByName {

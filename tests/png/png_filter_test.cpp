@@ -27,9 +27,7 @@ pngtest::Image decode(const Bytes& png) {
 }
 
 Bytes inflated(const Bytes& png) {
-    Bytes stream, out(1 << 20);
-    for (const pngtest::Chunk& c : pngtest::chunksOf(png))
-        if (c.type == "IDAT") stream.insert(stream.end(), png.begin() + c.offset + 8, png.begin() + c.offset + 8 + c.length);
+    Bytes stream = pngtest::imageData(png), out(1 << 20);
     uLongf size = uLongf(out.size());
     if (uncompress(out.data(), &size, stream.data(), uLong(stream.size())) != Z_OK) throw std::runtime_error("bad fixture");
     out.resize(size);

@@ -236,7 +236,7 @@ TEST_P(Commands, AFailedOpenWritesNothing) {
     } cases[] = {
         {"no trailer", notStrip, false,
          "the record's magic is 0x55555555, not \"Tqpk\": it does not describe a strip"},
-        {"cells missing", cut, false, ""},  // the module's or the file's code
+        {"cells missing", cut, false, " (-"},  // a result code: the module's or the file's
         {"cancelled", good, true, "ErrCancelled (-128)"},
     };
     for (const Case& c : cases) {

@@ -67,7 +67,7 @@ private:
     Group* open_ = nullptr;                       // the group that rows go into
     size_t nextIndex_ = 0;                        // of the next group opened
 
-    bool inline_ = false;  // the image is one group, compressed on the caller's thread
+    bool inline_ = false;  // at most InlineGroups groups, compressed on the caller's thread
     std::vector<std::unique_ptr<Worker>> workers_;
     std::mutex mutex_;
     std::condition_variable workReady_, groupDone_;
