@@ -6,7 +6,18 @@
 
 namespace host {
 
+namespace {
+thread_local int lastSystemFailure = 0;
+}  // namespace
+
+int takeSystemFailure() {
+    const int code = lastSystemFailure;
+    lastSystemFailure = 0;
+    return code;
+}
+
 std::string runtimeErrorText(int error) {
+    lastSystemFailure = error;
     std::string behind = systemReasonBehind(error);
     if (!behind.empty()) return behind;
     switch (error) {

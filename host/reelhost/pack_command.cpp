@@ -12,8 +12,8 @@
 #include "host.h"
 #include "host_error.h"
 #include "image_file_rows.h"
+#include "new_strip_save.h"
 #include "pack_layout.h"
-#include "pending_file.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
@@ -145,8 +145,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
                                   " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
                                   " rows; frames of whole cells of " +
                                   std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
-        strip.fields = {from.formatWord, from.opaqueShort, {}};
-        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
+        strip.fields = fieldsOf(from);
         return strip;
     };
     const Frames frames =
@@ -163,16 +162,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
         out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
     const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
-    const StripLayout layout = decodeLayout(record);
-
-    FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
-    host::Document doc;
-    doc.cols = int16_t(feed.shape().cols);
-    doc.rows = int16_t(feed.shape().rows);
-    doc.documentInfo = record;
-    PendingFile target(request.strip);
-    requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
-    target.commit();
+    const StripLayout layout = saveNewStrip(host, record, frames.open, imagesHoldLeadingRows, colour, request.strip);
     out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";

@@ -24,6 +24,12 @@ void refuse(const NewStrip& s, const PlanLimit& limit) {
 
 }  // namespace
 
+UninterpretedFields fieldsOf(const StripLayout& layout) {
+    UninterpretedFields fields{layout.formatWord, layout.opaqueShort, {}};
+    std::memcpy(fields.tailBytes.data(), layout.tailBytes, sizeof layout.tailBytes);
+    return fields;
+}
+
 void checkFrameCount(int64_t frameCount) {
     if (frameCount < 1) throw host::HostError("there are no frames to pack");
     if (frameCount > MaxWriteFrames)

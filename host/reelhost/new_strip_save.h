@@ -1,0 +1,22 @@
+// The save of a new strip from its frames, as the editor saves a new document
+// in the module's format: `reelhost pack` and the Python package's write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frame_feed.h"
+#include "host.h"
+#include "layout_fields.h"
+
+namespace reelhost {
+
+// Writes the strip of record (newStripLayout's) through the module's save,
+// frame k's rows from openFrame(k), under a pending name that becomes strip
+// only when the module succeeded; returns the layout written. Throws
+// host::HostError with the module's result otherwise.
+StripLayout saveNewStrip(host::Host& host, const LayoutRecord& record, const FrameFeed::OpenFrame& openFrame,
+                         bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, const std::string& strip);
+
+}  // namespace reelhost

@@ -1,0 +1,118 @@
+#include "strip_calls.h"
+
+#include <memory>
+#include <sstream>
+
+#include "array_rows.h"
+#include "commands.h"
+#include "frame_store.h"
+#include "host_error.h"
+#include "image_window.h"
+#include "input_file.h"
+#include "new_strip_save.h"
+#include "pack_layout.h"
+#include "pending_file.h"
+#include "result_names.h"
+#include "strip_check.h"
+
+using namespace reelhost;
+
+namespace reelpy {
+
+namespace {
+
+host::ImageShape shapeOf(int32_t rows, int32_t cols) {
+    host::ImageShape shape;
+    shape.rows = rows;
+    shape.cols = cols;
+    return shape;
+}
+
+// As reelhost's command line checks an input before the command runs; a
+// missing file is left to the open, which gives the system's reason.
+void requireInput(const std::string& path) {
+    if (fileKind(path) != FileKind::Missing) {
+        const std::string problem = inputFileProblem(path);
+        if (!problem.empty()) throw host::HostError(problem);
+    }
+}
+
+}  // namespace
+
+Description describe(host::Host& host, const std::string& strip) {
+    requireInput(strip);
+    const CheckedStrip checked = checkStripFile(strip);
+    host::Document doc;
+    requireSuccess(host.describe(strip, doc), host, checked.plan, strip);
+    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
+    return Description{*doc.documentInfo, decodeLayout(*doc.documentInfo), checked.plan, checked.warning};
+}
+
+void readFrames(host::Host& host, const std::string& strip, const Description& described, uint8_t* cells) {
+    const StripPlan& plan = described.plan;
+    FrameStore store(described.layout, true, [&](int32_t k) {
+        return std::make_unique<ArrayRowSink>(cells + size_t(k) * size_t(plan.cellBytes),
+                                              shapeOf(plan.cellHeight, plan.frameWidth));
+    });
+    host::Document doc;
+    requireSuccess(host.open(strip, doc, store), host, plan, strip);
+}
+
+void readGrid(host::Host& host, const std::string& strip, const Description& described, uint8_t* image) {
+    ArrayRowSink rows(image, shapeOf(described.plan.imageRows, described.plan.imageCols));
+    host::WindowStore store(rows);
+    host::Document doc;
+    requireSuccess(host.open(strip, doc, store), host, described.plan, strip);
+}
+
+void writeFrames(host::Host& host, const std::string& strip, const Cells& cells, std::optional<int32_t> leadingRows,
+                 const std::optional<LayoutRecord>& record) {
+    checkFrameCount(cells.count);
+    const StripLayout given = decodeLayout(record ? *record : LayoutRecord{});
+    NewStrip s;
+    s.frameCount = cells.count;
+    s.frameWidth = cells.cols;
+    s.leadingRows = leadingRows ? *leadingRows : given.leadingRows;
+    s.frameHeight = int64_t(cells.rows) - s.leadingRows;
+    s.fields = fieldsOf(given);
+    const host::ImageShape cell = shapeOf(cells.rows, cells.cols);
+    const size_t cellBytes = size_t(cells.rows) * cell.rowBytes();
+    saveNewStrip(
+        host, newStripLayout(s),
+        [&](int32_t k) { return std::make_unique<ArrayRowSource>(cells.bytes + size_t(k) * cellBytes, cell); }, true,
+        {}, strip);
+}
+
+void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int32_t rows, int32_t cols,
+               const LayoutRecord& record) {
+    const StripPlan plan = checkSaveRecord(record, "the layout record");
+    host::Document doc;
+    doc.rows = int16_t(rows);
+    doc.cols = int16_t(cols);
+    doc.documentInfo = record;
+    ArrayRowSource source(image, shapeOf(rows, cols));
+    host::WindowFeed feed(source);
+    PendingFile target(strip);
+    requireSuccess(host.save(doc, feed, target.path()), host, plan, strip);
+    target.commit();
+}
+
+void openImage(host::Host& host, const std::string& strip, const std::string& image) {
+    requireInput(strip);
+    OpenRequest request;
+    request.strip = strip;
+    request.image = image;
+    std::ostringstream report;
+    openStrip(host, request, report);
+}
+
+void saveImage(host::Host& host, const std::string& image, const std::string& strip) {
+    requireInput(image);
+    SaveRequest request;
+    request.image = image;
+    request.strip = strip;
+    std::ostringstream report;
+    saveStrip(host, request, report);
+}
+
+}  // namespace reelpy
