@@ -14,6 +14,7 @@ WINDOWS_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
+  python3-dev python3-pybind11 python3-numpy python3-pil python3-pytest
 )
 PACKAGES=("${NATIVE_PACKAGES[@]}")
 windows=1
