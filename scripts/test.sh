@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the configurations and runs every test: the DLL under wine in a
 # virtual X server (with the native Release program compared against the
-# Windows one), and natively under the sanitizers at 32 and 64 bits.
+# Windows one), natively under the sanitizers at 32 and 64 bits, and the
+# Python package.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -21,3 +22,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   exit $rc'
 ctest --preset native -j "${JOBS:-$(nproc)}"
 ctest --preset native64 -j "${JOBS:-$(nproc)}"
+# The Python package from the linux preset, under Debian's Python, Pillow and
+# pytest. pytest's exit 5 (no tests collected) fails the run like a failure.
+cmake --build --preset linux --target _reelpack -j "${JOBS:-$(nproc)}"
+/usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
