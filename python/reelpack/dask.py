@@ -9,10 +9,12 @@ is given. A file that cannot be converted is reported with the sentence that
 
 from __future__ import annotations
 
+import multiprocessing
 import os
 from pathlib import Path
 from typing import Iterable, Literal, NamedTuple, Optional
 
+import dask
 import distributed
 
 from reelpack import PathLike, ReelpackError, open_image, save_image
@@ -118,16 +120,22 @@ def local_cluster(workers: Optional[int] = None) -> distributed.LocalCluster:
 
     It listens on the loopback only, and shows no dashboard.
     """
-    return distributed.LocalCluster(
-        n_workers=workers or _usable_cores(),
-        threads_per_worker=1,
-        processes=True,
-        host="127.0.0.1",
-        dashboard_address=None,
-        # The scheduler serves its health routes even with no dashboard, by
-        # default on port 8787: a free port instead meets no other cluster.
-        scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
-    )
+    # Workers forked from a server that has imported distributed once start
+    # in half the time of fresh interpreters and, unlike forks of this
+    # process, inherit none of its threads' locks.
+    methods = multiprocessing.get_all_start_methods()
+    method = "forkserver" if "forkserver" in methods else "spawn"
+    with dask.config.set({"distributed.worker.multiprocessing-method": method}):
+        return distributed.LocalCluster(
+            n_workers=workers or _usable_cores(),
+            threads_per_worker=1,
+            processes=True,
+            host="127.0.0.1",
+            dashboard_address=None,
+            # The scheduler serves its health routes even with no dashboard, by
+            # default on port 8787: a free port instead meets no other cluster.
+            scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
+        )
 
 
 def convert(
