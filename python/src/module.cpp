@@ -78,14 +78,13 @@ py::array cellArray(std::vector<uint8_t> cell, const StripPlan& plan) {
 class Cursor {
 public:
     explicit Cursor(const std::string& strip)
-        : strip_(strip), cursor_(reelpy::refusing("cannot read the frames of " + strip, [&] {
+        : cursor_(reelpy::refusing("cannot read the frames of " + strip, [&] {
               py::gil_scoped_release unlocked;
               return std::make_unique<reelpy::FrameCursor>(strip);
           })) {
         warnOf(cursor_->description());
     }
     ~Cursor() { close(); }
-    py::tuple info() const { return infoOf(cursor_->description()); }
     py::object next() {
         if (!cursor_) return py::none();
         std::optional<std::vector<uint8_t>> cell;
@@ -102,7 +101,6 @@ public:
     }
 
 private:
-    std::string strip_;
     std::unique_ptr<reelpy::FrameCursor> cursor_;
 };
 
@@ -191,7 +189,6 @@ PYBIND11_MODULE(_reelpack, m) {
     });
     py::class_<Cursor>(m, "FrameCursor")
         .def(py::init<const std::string&>())
-        .def("info", &Cursor::info)
         .def("next", &Cursor::next)
         .def("close", &Cursor::close);
 }

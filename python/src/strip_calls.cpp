@@ -97,22 +97,17 @@ void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image,
     target.commit();
 }
 
+// reelhost's report, for a person, goes nowhere.
 void openImage(host::Host& host, const std::string& strip, const std::string& image) {
     requireInput(strip);
-    OpenRequest request;
-    request.strip = strip;
-    request.image = image;
     std::ostringstream report;
-    openStrip(host, request, report);
+    openStrip(host, OpenRequest{strip, image, "", ""}, report);
 }
 
 void saveImage(host::Host& host, const std::string& image, const std::string& strip) {
     requireInput(image);
-    SaveRequest request;
-    request.image = image;
-    request.strip = strip;
     std::ostringstream report;
-    saveStrip(host, request, report);
+    saveStrip(host, SaveRequest{image, "", strip}, report);
 }
 
 }  // namespace reelpy
