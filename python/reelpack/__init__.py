@@ -20,6 +20,7 @@ it raises stops the call (nothing is written) and is raised in its place.
 
 from __future__ import annotations
 
+import operator
 import os
 from dataclasses import dataclass
 from typing import Callable, Iterator, Optional, Tuple, Union
@@ -149,10 +150,15 @@ def write(path: PathLike, frames: numpy.ndarray, leading_rows: Optional[int] = N
     target = _path(path)
     task = f"cannot pack {target}"
     cells = _require_pixels(task, frames, "the frames", 4)
-    if leading_rows is not None and not -32768 <= int(leading_rows) <= 32767:
-        raise ReelpackError(f"{task}: {leading_rows} leading rows do not fit the record's 16 bits")
+    if leading_rows is not None:
+        try:
+            leading_rows = operator.index(leading_rows)
+        except TypeError:
+            raise ReelpackError(f"{task}: leading_rows must be a whole number, not {leading_rows!r}") from None
+        if not -32768 <= leading_rows <= 32767:
+            raise ReelpackError(f"{task}: {leading_rows} leading rows do not fit the record's 16 bits")
     record = None if layout is None else _require_layout(task, layout)
-    _reelpack.write(target, cells, None if leading_rows is None else int(leading_rows), record, progress)
+    _reelpack.write(target, cells, leading_rows, record, progress)
 
 
 def write_grid(path: PathLike, grid: numpy.ndarray, layout: bytes, *, progress: Progress = None) -> None:

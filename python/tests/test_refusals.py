@@ -62,6 +62,8 @@ CASES = [
                  id="write-short-layout"),
     pytest.param(lambda f: reelpack.write(f / "old.rpk", frames_of(f), leading_rows=40000), None, "16 bits",
                  False, id="write-leading-rows-beyond-16-bits"),
+    pytest.param(lambda f: reelpack.write(f / "old.rpk", frames_of(f), leading_rows=2.5), None, "whole number", False,
+                 id="write-fractional-leading-rows"),
     pytest.param(lambda f: reelpack.write(f / "no" / "new.rpk", frames_of(f)), None, "No such file or directory", True,
                  id="write-into-a-missing-folder"),
     pytest.param(lambda f: reelpack.write_grid(f / "old.rpk", grid_of(f)[0][:-1].copy(), grid_of(f)[1]), None,
