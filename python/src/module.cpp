@@ -32,9 +32,10 @@ void raise(const reelpy::Refusal& refusal) {
     PyErr_SetObject(type, error.ptr());
 }
 
+// reelhost's warning, as a UserWarning at the caller of the package's call.
 void warnOf(const Description& described) {
-    if (described.warning)
-        PyErr_WarnEx(PyExc_UserWarning, described.warning->c_str(), 2) == 0 ? void() : throw py::error_already_set();
+    if (described.warning && PyErr_WarnEx(PyExc_UserWarning, described.warning->c_str(), 2) != 0)
+        throw py::error_already_set();
 }
 
 py::bytes recordBytes(const LayoutRecord& record) {
@@ -137,8 +138,10 @@ PYBIND11_MODULE(_reelpack, m) {
             Frames frames({py::ssize_t(d.plan.frameCount), py::ssize_t(d.plan.cellHeight),
                            py::ssize_t(d.plan.frameWidth), py::ssize_t(4)});
             uint8_t* cells = frames.mutable_data();
-            py::gil_scoped_release unlocked;
-            reelpy::readFrames(host, strip, d, cells);
+            {
+                py::gil_scoped_release unlocked;
+                reelpy::readFrames(host, strip, d, cells);
+            }
             return frames;
         });
     });
