@@ -27,8 +27,31 @@ from typing import Callable, Iterator, Optional, Tuple, Union
 
 import numpy
 
-from . import _reelpack
-from ._reelpack import ReelpackError, ReelpackOSError
+
+class ReelpackError(ValueError):
+    """A strip, image or request that reelpack refuses, with reelhost's sentence."""
+
+
+class ReelpackOSError(ReelpackError, OSError):
+    """A failure of the system (a missing file, no space left, permission denied).
+
+    Its text is reelhost's sentence; ``errno`` says which failure it was.
+    """
+
+    def __reduce__(self):
+        # Pickled (to another process, as Dask does) with its errno, which
+        # OSError keeps outside the arguments.
+        return _os_error, (str(self), self.errno)
+
+
+def _os_error(sentence: str, code: Optional[int]) -> ReelpackOSError:
+    error = ReelpackOSError(sentence)
+    error.errno = code
+    return error
+
+
+# After the errors, which the extension raises.
+from . import _reelpack  # noqa: E402
 
 __all__ = [
     "ReelpackError", "ReelpackOSError", "StripInfo", "info", "read_frames", "iter_frames", "read_grid",

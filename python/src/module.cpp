@@ -21,13 +21,14 @@ namespace {
 
 using Frames = py::array_t<uint8_t, py::array::c_style>;
 
-PyObject* ReelpackError = nullptr;
+PyObject* ReelpackError = nullptr;  // reelpack's, held for the life of the process
 PyObject* ReelpackOSError = nullptr;
 
 void raise(const reelpy::Refusal& refusal) {
     PyObject* type = refusal.systemError ? ReelpackOSError : ReelpackError;
     py::object error = py::reinterpret_borrow<py::object>(type)(refusal.sentence);
-    // errno alone: with strerror set too, str() would give "[Errno N] ..." instead of the sentence.
+    // errno alone: with strerror set too, str() would give "[Errno N] ..."
+    // instead of the sentence.
     if (refusal.systemError) error.attr("errno") = refusal.systemError;
     PyErr_SetObject(type, error.ptr());
 }
@@ -109,17 +110,10 @@ private:
 
 PYBIND11_MODULE(_reelpack, m) {
     m.doc() = "The module's calls on strips; use the package reelpack, which documents them.";
-    ReelpackError = PyErr_NewExceptionWithDoc(
-        "reelpack.ReelpackError", "A strip, image or request that reelpack refuses, with reelhost's sentence.",
-        PyExc_ValueError, nullptr);
-    py::tuple osBases = py::make_tuple(py::handle(ReelpackError), py::handle(PyExc_OSError));
-    ReelpackOSError = PyErr_NewExceptionWithDoc(
-        "reelpack.ReelpackOSError",
-        "A failure of the system (a missing file, no space left, permission denied); errno says which.",
-        osBases.ptr(), nullptr);
-    if (!ReelpackError || !ReelpackOSError) throw py::error_already_set();
-    m.attr("ReelpackError") = py::handle(ReelpackError);
-    m.attr("ReelpackOSError") = py::handle(ReelpackOSError);
+    // The package defines its errors before it imports the extension.
+    const py::module_ package = py::module_::import("reelpack");
+    ReelpackError = py::object(package.attr("ReelpackError")).release().ptr();
+    ReelpackOSError = py::object(package.attr("ReelpackOSError")).release().ptr();
     py::register_exception_translator([](std::exception_ptr error) {
         try {
             if (error) std::rethrow_exception(error);

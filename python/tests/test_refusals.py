@@ -3,6 +3,7 @@ failures), and no file left behind or changed."""
 
 import errno
 import os
+import pickle
 
 import numpy
 import pytest
@@ -87,6 +88,10 @@ def test_refusal(files, monkeypatch, call, command, words, system):
     assert isinstance(raised.value, reelpack.ReelpackOSError) == system
     if system:
         assert raised.value.errno == errno.ENOENT
+    # As Dask's workers hand it back: the same kind, sentence and errno.
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert (type(copy), str(copy), getattr(copy, "errno", None)) == \
+        (type(raised.value), sentence, getattr(raised.value, "errno", None))
     if command:
         monkeypatch.chdir(files)
         reason = sentence.replace(str(files) + os.sep, "").split(": ", 1)[1]
