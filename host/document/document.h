@@ -26,6 +26,9 @@ struct Document {
     Fixed16 resolutionH = 0, resolutionV = 0;
 };
 
+// Fixed16 for printing.
+inline double fixedToDouble(Fixed16 v) { return v / 65536.0; }
+
 // The document's size as rows of bytes.
 ImageShape shapeOf(const Document& doc);
 // rows x cols x planes in bytes, checked; throws HostError naming what and its

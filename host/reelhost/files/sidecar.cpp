@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "document.h"
 #include "host_error.h"
 
 namespace reelhost {
@@ -69,8 +70,8 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
     writeLayoutLines(out, data.documentInfo);
     if (data.cellPitch) {
         auto [vertical, horizontal] = *data.cellPitch;
-        out << "# cell pitch in 16.16 fixed point: " << vertical / 65536.0 << " rows, " << horizontal / 65536.0
-            << " columns\n";
+        out << "# cell pitch in 16.16 fixed point: " << host::fixedToDouble(vertical) << " rows, "
+            << host::fixedToDouble(horizontal) << " columns\n";
         out << std::left << std::setw(11) << CellPitchKey << " = " << formatHex(uint32_t(vertical), 4) << " "
             << formatHex(uint32_t(horizontal), 4) << "\n";
     }
