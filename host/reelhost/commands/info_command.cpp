@@ -25,7 +25,8 @@ void describeStrip(host::Host& host, const std::string& strip, std::ostream& out
         << plan.columnGap << "\n";
     out << "cell        " << plan.frameWidth << " x " << plan.cellHeight << " (frame " << layout.frameWidth << " x "
         << layout.frameHeight << ", " << layout.leadingRows << " leading rows)\n";
-    out << "frames      " << plan.frameCount << " (" << plan.cellCount - plan.frameCount << " blank cells)\n";
+    out << "frames      " << plan.frameCount << " (" << plan.cellCount - plan.frameCount
+        << (plan.cellCount - plan.frameCount == 1 ? " blank cell)\n" : " blank cells)\n");
     out << "layout record (native byte order, as the host keeps it):\n";
     writeLayoutLines(out, *doc.documentInfo, "  ");
 }
