@@ -28,6 +28,13 @@ std::string sizeText(const ImageShape& shape) {
 
 }  // namespace
 
+void checkImageSides(const std::string& name, int64_t cols, int64_t rows) {
+    if (cols > MaxImageSide || rows > MaxImageSide)
+        throw HostError(name + " is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                        " pixels; the host holds at most " + std::to_string(MaxImageSide) + " x " +
+                        std::to_string(MaxImageSide));
+}
+
 size_t imageBytes(const ImageShape& shape, const std::string& what) {
     // Half the address space at most: a vector's size must also fit a ptrdiff_t.
     if (shape.cols < 0 || shape.rows < 0 || shape.planes < 0 || bytesOf(shape) > uint64_t(PTRDIFF_MAX))

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "document.h"
 #include "host_error.h"
 #include "reelpack/host_interface.h"
 #include "strip_check.h"
@@ -37,8 +38,10 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     const int64_t cellHeight = s.frameHeight + s.leadingRows;
     if (cellHeight > MaxGridImageRows)
         refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
-    if (s.frameWidth > INT16_MAX) refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, INT16_MAX});
-    if (s.frameHeight > INT16_MAX) refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, INT16_MAX});
+    if (s.frameWidth > host::MaxImageSide)
+        refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, host::MaxImageSide});
+    if (s.frameHeight > host::MaxImageSide)
+        refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, host::MaxImageSide});
 
     StripLayout layout{};
     layout.magic = StripMagic;

@@ -23,8 +23,6 @@ namespace reelhost {
 
 namespace {
 
-constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-bit
-
 std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
     if constexpr (NativeProgram)
@@ -56,10 +54,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
                                                                       formatOfStream(request.standardInput))
                                                   : images::openImage(file->get(), imageName);
     const host::ImageShape shape = image.rows->shape();
-    if (shape.cols > MaxSide || shape.rows > MaxSide)
-        throw host::HostError(imageName + " is " + std::to_string(shape.cols) + " x " +
-                              std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
-                              " x " + std::to_string(MaxSide));
+    host::checkImageSides(imageName, shape.cols, shape.rows);
     if (!image.convertedFrom.empty())
         out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
