@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "record_plan.h"
 #include "reelpack/host_interface.h"
 
 namespace host {
@@ -59,13 +60,7 @@ StripPlan planOf(const Document& doc) {
     if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
     StripLayout layout;
     std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
-    StripPlan plan{};
-    if (!planStoredGrid(&layout, &plan)) {
-        char reason[256];
-        refusalSentence(&plan.refusal, reason, sizeof reason);
-        throw HostError(std::string("the layout record gives no grid rows: ") + reason);
-    }
-    return plan;
+    return host::planOf(layout, false, "the layout record gives no grid rows");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "document.h"
 #include "host_error.h"
 #include "reelpack/host_interface.h"
-#include "strip_check.h"
+#include "record_plan.h"
 
 namespace reelhost {
 
@@ -20,7 +20,7 @@ std::string stripOf(const NewStrip& s) {
 }
 
 void refuse(const NewStrip& s, const PlanLimit& limit) {
-    throw host::HostError(stripOf(s) + " cannot be packed: " + refusalText(limit));
+    throw host::HostError(stripOf(s) + " cannot be packed: " + host::refusalText(limit));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void refuse(const NewStrip& s, const PlanLimit& limit) {
 void checkFrameCount(int64_t frameCount) {
     if (frameCount < 1) throw host::HostError("there are no frames to pack");
     if (frameCount > MaxWriteFrames)
-        throw host::HostError(refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
+        throw host::HostError(host::refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
 }
 
 LayoutRecord newStripLayout(const NewStrip& s) {
@@ -53,9 +53,7 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     layout.opaqueShort = s.fields.opaqueShort;
     std::memcpy(layout.tailBytes, s.fields.tailBytes.data(), sizeof layout.tailBytes);
     deriveGrid(&layout);
-    StripPlan plan{};
-    if (!planOpenedRecord(&layout, &plan)) refuse(s, plan.refusal);
-    if (!planWritable(&plan)) refuse(s, plan.writeRefusal);
+    host::planOf(layout, true, stripOf(s) + " cannot be packed");
     LayoutRecord record;
     std::memcpy(record.data(), &layout, sizeof layout);
     return record;

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "host_error.h"
+#include "record_plan.h"
 #include "stdio_file.h"
 
 namespace reelhost {
@@ -34,16 +34,6 @@ std::string mebibytes(int64_t bytes) { return std::to_string(bytes) + " bytes ("
 
 }  // namespace
 
-std::string refusalText(const PlanLimit& limit) {
-    std::vector<char> text(256);
-    const int32_t length = refusalSentence(&limit, text.data(), int32_t(text.size()));
-    if (length >= int32_t(text.size())) {
-        text.resize(size_t(length) + 1);
-        refusalSentence(&limit, text.data(), int32_t(text.size()));
-    }
-    return text.data();
-}
-
 CheckedStrip checkStripFile(const std::string& path) {
     StdioFile file(path, "rb");
     errno = 0;
@@ -64,11 +54,7 @@ CheckedStrip checkStripFile(const std::string& path) {
 
     StripLayout layout = decodeLayout(recordOfTrailer(trailer));
     deriveGrid(&layout);  // the grid an open lays out, whatever the trailer stored
-    CheckedStrip checked{};
-    const bool planned = planOpenedRecord(&layout, &checked.plan);
-    if (checked.plan.magicRefusal.refusal != RefusedNothing)
-        throw host::HostError(refusalText(checked.plan.magicRefusal));
-    if (!planned) throw host::HostError(refusalText(checked.plan.refusal));
+    CheckedStrip checked{host::planOf(layout), {}};
     // Only a strip that could be written has a length the plan gives.
     if (checked.plan.fileBytes != 0 && checked.plan.fileBytes != length)
         checked.warning = path + " is " + std::to_string(length) + " bytes long, but its trailer describes " +
@@ -79,14 +65,7 @@ CheckedStrip checkStripFile(const std::string& path) {
 }
 
 StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source) {
-    const StripLayout layout = decodeLayout(record);
-    StripPlan plan{};
-    const bool planned = planStoredGrid(&layout, &plan);
-    const PlanLimit& broken = plan.magicRefusal.refusal != RefusedNothing ? plan.magicRefusal
-                              : !planned                                  ? plan.refusal
-                                                                          : plan.writeRefusal;
-    if (broken.refusal != RefusedNothing) throw host::HostError(source + ": " + refusalText(broken));
-    return plan;
+    return host::planOf(decodeLayout(record), true, source);
 }
 
 }  // namespace reelhost
