@@ -6,27 +6,16 @@
 #include "host_error.h"
 #include "record_plan.h"
 #include "stdio_file.h"
+#include "system.h"
 
 namespace reelhost {
 
 namespace {
 
-int64_t tellEnd(std::FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    return _ftelli64(file);
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    return ftello(file);
-#endif
-}
+int64_t tellEnd(std::FILE* file) { return host::seekStdioFile(file, 0, SEEK_END) ? host::tellStdioFile(file) : -1; }
 
 bool readLast(std::FILE* file, int64_t length, uint8_t* bytes) {
-#ifdef _WIN32
-    if (_fseeki64(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
-#else
-    if (fseeko(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
-#endif
+    if (!host::seekStdioFile(file, length - TrailerRecordBytes, SEEK_SET)) return false;
     return std::fread(bytes, 1, TrailerRecordBytes, file) == size_t(TrailerRecordBytes);
 }
 
