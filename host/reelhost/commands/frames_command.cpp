@@ -83,7 +83,7 @@ void writeFrameStream(host::Host& host, const FramesRequest& request, const Stri
 void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out, std::ostream& err) {
     const bool toStandardOutput = request.directory == StandardOutput;
     const std::string formatName = !request.format.empty() ? request.format : "png";
-    const images::ImageFormat format = formatName == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
+    const images::ImageFormat format = images::imageFormatNamed(formatName);
     if (toStandardOutput && request.format == "png")
         throw host::HostError("standard output carries the frames as a stream of PAM images; --format png "
                               "writes them to a folder");

@@ -20,8 +20,7 @@ namespace reelhost {
 namespace {
 
 images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput) {
-    if (request.format == "png") return images::ImageFormat::Png;
-    if (request.format == "pam") return images::ImageFormat::Pam;
+    if (!request.format.empty()) return images::imageFormatNamed(request.format);
     if (toStandardOutput) throw host::HostError("standard output needs --format png or pam");
     return images::imageFormatOf(request.image);
 }

@@ -31,14 +31,6 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
         return "; the module said: " + windowSummary(watcher->windows().back());
 }
 
-// A stream has no name to tell its format: a PNG begins with the byte 0x89,
-// and the PAM reader explains anything else.
-images::ImageFormat formatOfStream(std::FILE* in) {
-    const int first = std::getc(in);
-    if (first != EOF) std::ungetc(first, in);
-    return first == 0x89 ? images::ImageFormat::Png : images::ImageFormat::Pam;
-}
-
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
@@ -51,7 +43,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
     std::optional<StdioFile> file;
     if (!fromStandardInput) file.emplace(request.image, "rb");
     images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
-                                                                      formatOfStream(request.standardInput))
+                                                                      images::imageFormatOfStream(request.standardInput))
                                                   : images::openImage(file->get(), imageName);
     const host::ImageShape shape = image.rows->shape();
     host::checkImageSides(imageName, shape.cols, shape.rows);
