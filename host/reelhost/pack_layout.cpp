@@ -1,5 +1,6 @@
 #include "pack_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,33 @@ void refuse(const NewStrip& s, const PlanLimit& limit) {
 }
 
 }  // namespace
+
+// The rows of a cell of the fields file's strip.
+int32_t fieldsCellRows(const PackFields& fields) { return int32_t(fields.from.frameHeight) + fields.from.leadingRows; }
+
+bool framesAreWholeCells(const PackFields& fields, const host::ImageShape& shape) {
+    return fields.leadingRows < 0 && fields.fromFile && fields.from.leadingRows != 0 &&
+           shape.rows == fieldsCellRows(fields);
+}
+
+NewStrip newStripOf(const PackFields& fields, int64_t count, const host::ImageShape& shape) {
+    NewStrip strip;
+    strip.frameCount = count;
+    strip.frameWidth = shape.cols;
+    strip.leadingRows = fields.leadingRows >= 0 ? fields.leadingRows : fields.fromFile ? fields.from.leadingRows : 0;
+    const bool wholeCells = framesAreWholeCells(fields, shape);
+    strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
+    // Leading rows are added above a frame in their colour; a negative
+    // count would take rows of the frame away instead.
+    if (strip.leadingRows < 0 && !wholeCells)
+        throw host::HostError("the fields give " + std::to_string(strip.leadingRows) +
+                              " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
+                              " rows; frames of whole cells of " + std::to_string(fieldsCellRows(fields)) +
+                              " rows can be packed");
+    strip.fields = {fields.from.formatWord, fields.from.opaqueShort, {}};
+    std::copy(std::begin(fields.from.tailBytes), std::end(fields.from.tailBytes), strip.fields.tailBytes.begin());
+    return strip;
+}
 
 void checkFrameCount(int64_t frameCount) {
     if (frameCount < 1) throw host::HostError("there are no frames to pack");
