@@ -61,9 +61,6 @@ __all__ = [
 PathLike = Union[str, "os.PathLike[str]"]
 Progress = Optional[Callable[[int, int], object]]
 
-# The host holds images of at most this many rows and columns.
-_MAX_SIDE = 32767
-
 
 @dataclass(frozen=True)
 class StripInfo:
@@ -146,9 +143,6 @@ def _require_pixels(task: str, array: object, name: str, ndim: int) -> numpy.nda
         raise ReelpackError(f"{task}: {name} have the shape {array.shape}, not {wanted}: four bytes a pixel")
     if not array.flags.c_contiguous:
         raise ReelpackError(f"{task}: {name} are not C-contiguous (numpy.ascontiguousarray makes a copy that is)")
-    if any(side > _MAX_SIDE for side in array.shape[-3:-1]):
-        raise ReelpackError(f"{task}: {name} are {array.shape[-2]} x {array.shape[-3]} pixels; "
-                            f"the host holds at most {_MAX_SIDE} x {_MAX_SIDE}")
     return array
 
 

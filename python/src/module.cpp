@@ -156,8 +156,7 @@ PYBIND11_MODULE(_reelpack, m) {
         reelpy::withHost("cannot pack " + strip, progress, [&](host::Host& host) {
             std::optional<LayoutRecord> record;
             if (layout) record = recordOf(*layout);
-            const reelpy::Cells cells{frames.shape(0), int32_t(frames.shape(1)), int32_t(frames.shape(2)),
-                                      frames.data()};
+            const reelpy::Cells cells{frames.shape(0), frames.shape(1), frames.shape(2), frames.data()};
             py::gil_scoped_release unlocked;
             reelpy::writeFrames(host, strip, cells, leadingRows, record);
         });
@@ -167,7 +166,7 @@ PYBIND11_MODULE(_reelpack, m) {
         reelpy::withHost("cannot save " + strip, progress, [&](host::Host& host) {
             const LayoutRecord record = recordOf(layout);
             const uint8_t* image = grid.data();
-            const int32_t rows = int32_t(grid.shape(0)), cols = int32_t(grid.shape(1));
+            const int64_t rows = grid.shape(0), cols = grid.shape(1);
             py::gil_scoped_release unlocked;
             reelpy::writeGrid(host, strip, image, rows, cols, record);
         });
