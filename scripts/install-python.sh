@@ -20,8 +20,11 @@ mkdir -p "$SITE"
 # fails leaves the previous one as it was.
 NEW="$(mktemp -d "$SITE/.reelpack-new.XXXXXX")"
 trap 'rm -rf "$NEW"' EXIT
-cp -r build/linux/python/reelpack "$NEW/reelpack"
-rm -rf "$NEW/reelpack/__pycache__"
+# The package's own files and the extension just built; nothing else that
+# the build folder may hold from earlier builds.
+mkdir "$NEW/reelpack"
+cp python/reelpack/*.py python/reelpack/*.pyi python/reelpack/py.typed build/linux/python/reelpack/_reelpack.*.so \
+  "$NEW/reelpack/"
 rm -rf "$SITE/reelpack.old"
 [ -e "$SITE/reelpack" ] && mv "$SITE/reelpack" "$SITE/reelpack.old"
 mv "$NEW/reelpack" "$SITE/reelpack"

@@ -16,6 +16,10 @@ int takeSystemFailure() {
     return code;
 }
 
+std::string fileFailure(const std::string& name, bool creating, const std::string& reason) {
+    return name + (creating ? ": cannot be created: " : ": cannot be opened: ") + reason;
+}
+
 std::string runtimeErrorText(int error) {
     lastSystemFailure = error;
     std::string behind = systemReasonBehind(error);

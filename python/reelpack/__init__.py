@@ -20,14 +20,38 @@ it raises stops the call (nothing is written) and is raised in its place.
 
 from __future__ import annotations
 
+import operator
 import os
 from dataclasses import dataclass
 from typing import Callable, Iterator, Optional, Tuple, Union
 
 import numpy
 
-from . import _reelpack
-from ._reelpack import ReelpackError, ReelpackOSError
+
+class ReelpackError(ValueError):
+    """A strip, image or request that reelpack refuses, with reelhost's sentence."""
+
+
+class ReelpackOSError(ReelpackError, OSError):
+    """A failure of the system (a missing file, no space left, permission denied).
+
+    Its text is reelhost's sentence; ``errno`` says which failure it was.
+    """
+
+    def __reduce__(self):
+        # Pickled (to another process, as Dask does) with its errno, which
+        # OSError keeps outside the arguments.
+        return _os_error, (str(self), self.errno)
+
+
+def _os_error(sentence: str, code: Optional[int]) -> ReelpackOSError:
+    error = ReelpackOSError(sentence)
+    error.errno = code
+    return error
+
+
+# After the errors, which the extension raises.
+from . import _reelpack  # noqa: E402
 
 __all__ = [
     "ReelpackError", "ReelpackOSError", "StripInfo", "info", "read_frames", "iter_frames", "read_grid",
@@ -36,9 +60,6 @@ __all__ = [
 
 PathLike = Union[str, "os.PathLike[str]"]
 Progress = Optional[Callable[[int, int], object]]
-
-# The host holds images of at most this many rows and columns.
-_MAX_SIDE = 32767
 
 
 @dataclass(frozen=True)
@@ -122,9 +143,6 @@ def _require_pixels(task: str, array: object, name: str, ndim: int) -> numpy.nda
         raise ReelpackError(f"{task}: {name} have the shape {array.shape}, not {wanted}: four bytes a pixel")
     if not array.flags.c_contiguous:
         raise ReelpackError(f"{task}: {name} are not C-contiguous (numpy.ascontiguousarray makes a copy that is)")
-    if any(side > _MAX_SIDE for side in array.shape[-3:-1]):
-        raise ReelpackError(f"{task}: {name} are {array.shape[-2]} x {array.shape[-3]} pixels; "
-                            f"the host holds at most {_MAX_SIDE} x {_MAX_SIDE}")
     return array
 
 
@@ -149,10 +167,15 @@ def write(path: PathLike, frames: numpy.ndarray, leading_rows: Optional[int] = N
     target = _path(path)
     task = f"cannot pack {target}"
     cells = _require_pixels(task, frames, "the frames", 4)
-    if leading_rows is not None and not -32768 <= int(leading_rows) <= 32767:
-        raise ReelpackError(f"{task}: {leading_rows} leading rows do not fit the record's 16 bits")
+    if leading_rows is not None:
+        try:
+            leading_rows = operator.index(leading_rows)
+        except TypeError:
+            raise ReelpackError(f"{task}: leading_rows must be a whole number, not {leading_rows!r}") from None
+        if not -32768 <= leading_rows <= 32767:
+            raise ReelpackError(f"{task}: {leading_rows} leading rows do not fit the record's 16 bits")
     record = None if layout is None else _require_layout(task, layout)
-    _reelpack.write(target, cells, None if leading_rows is None else int(leading_rows), record, progress)
+    _reelpack.write(target, cells, leading_rows, record, progress)
 
 
 def write_grid(path: PathLike, grid: numpy.ndarray, layout: bytes, *, progress: Progress = None) -> None:

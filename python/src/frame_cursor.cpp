@@ -12,17 +12,20 @@ namespace reelpy {
 // A cell's encoder that gathers the cell and hands it over when it is whole.
 class FrameCursor::HandOff : public host::RowSink {
 public:
-    HandOff(FrameCursor& cursor, size_t cellBytes) : cursor_(cursor) { cell_.reserve(cellBytes); }
+    HandOff(FrameCursor& cursor, size_t cellBytes) : cursor_(cursor), cellBytes_(cellBytes) {
+        cell_.reserve(cellBytes);
+    }
     void begin(const host::ImageShape&) override {}
     void putRows(const uint8_t* rows, int32_t count) override {
         const size_t bytes = size_t(count) * size_t(cursor_.described_.plan.rowBytes);
-        if (bytes > cell_.capacity() - cell_.size()) throw host::HostError("a cell came with more rows than it holds");
+        if (bytes > cellBytes_ - cell_.size()) throw host::HostError("a cell came with more rows than it holds");
         cell_.insert(cell_.end(), rows, rows + bytes);
     }
     void finish() override { cursor_.handOver(std::move(cell_)); }
 
 private:
     FrameCursor& cursor_;
+    size_t cellBytes_;
     std::vector<uint8_t> cell_;
 };
 

@@ -21,20 +21,22 @@ namespace {
 
 using Frames = py::array_t<uint8_t, py::array::c_style>;
 
-PyObject* ReelpackError = nullptr;
+PyObject* ReelpackError = nullptr;  // reelpack's, held for the life of the process
 PyObject* ReelpackOSError = nullptr;
 
 void raise(const reelpy::Refusal& refusal) {
     PyObject* type = refusal.systemError ? ReelpackOSError : ReelpackError;
     py::object error = py::reinterpret_borrow<py::object>(type)(refusal.sentence);
-    // errno alone: with strerror set too, str() would give "[Errno N] ..." instead of the sentence.
+    // errno alone: with strerror set too, str() would give "[Errno N] ..."
+    // instead of the sentence.
     if (refusal.systemError) error.attr("errno") = refusal.systemError;
     PyErr_SetObject(type, error.ptr());
 }
 
+// reelhost's warning, as a UserWarning at the caller of the package's call.
 void warnOf(const Description& described) {
-    if (described.warning)
-        PyErr_WarnEx(PyExc_UserWarning, described.warning->c_str(), 2) == 0 ? void() : throw py::error_already_set();
+    if (described.warning && PyErr_WarnEx(PyExc_UserWarning, described.warning->c_str(), 2) != 0)
+        throw py::error_already_set();
 }
 
 py::bytes recordBytes(const LayoutRecord& record) {
@@ -78,14 +80,13 @@ py::array cellArray(std::vector<uint8_t> cell, const StripPlan& plan) {
 class Cursor {
 public:
     explicit Cursor(const std::string& strip)
-        : strip_(strip), cursor_(reelpy::refusing("cannot read the frames of " + strip, [&] {
+        : cursor_(reelpy::refusing("cannot read the frames of " + strip, [&] {
               py::gil_scoped_release unlocked;
               return std::make_unique<reelpy::FrameCursor>(strip);
           })) {
         warnOf(cursor_->description());
     }
     ~Cursor() { close(); }
-    py::tuple info() const { return infoOf(cursor_->description()); }
     py::object next() {
         if (!cursor_) return py::none();
         std::optional<std::vector<uint8_t>> cell;
@@ -102,7 +103,6 @@ public:
     }
 
 private:
-    std::string strip_;
     std::unique_ptr<reelpy::FrameCursor> cursor_;
 };
 
@@ -110,17 +110,10 @@ private:
 
 PYBIND11_MODULE(_reelpack, m) {
     m.doc() = "The module's calls on strips; use the package reelpack, which documents them.";
-    ReelpackError = PyErr_NewExceptionWithDoc(
-        "reelpack.ReelpackError", "A strip, image or request that reelpack refuses, with reelhost's sentence.",
-        PyExc_ValueError, nullptr);
-    py::tuple osBases = py::make_tuple(py::handle(ReelpackError), py::handle(PyExc_OSError));
-    ReelpackOSError = PyErr_NewExceptionWithDoc(
-        "reelpack.ReelpackOSError",
-        "A failure of the system (a missing file, no space left, permission denied); errno says which.",
-        osBases.ptr(), nullptr);
-    if (!ReelpackError || !ReelpackOSError) throw py::error_already_set();
-    m.attr("ReelpackError") = py::handle(ReelpackError);
-    m.attr("ReelpackOSError") = py::handle(ReelpackOSError);
+    // The package defines its errors before it imports the extension.
+    const py::module_ package = py::module_::import("reelpack");
+    ReelpackError = py::object(package.attr("ReelpackError")).release().ptr();
+    ReelpackOSError = py::object(package.attr("ReelpackOSError")).release().ptr();
     py::register_exception_translator([](std::exception_ptr error) {
         try {
             if (error) std::rethrow_exception(error);
@@ -139,8 +132,10 @@ PYBIND11_MODULE(_reelpack, m) {
             Frames frames({py::ssize_t(d.plan.frameCount), py::ssize_t(d.plan.cellHeight),
                            py::ssize_t(d.plan.frameWidth), py::ssize_t(4)});
             uint8_t* cells = frames.mutable_data();
-            py::gil_scoped_release unlocked;
-            reelpy::readFrames(host, strip, d, cells);
+            {
+                py::gil_scoped_release unlocked;
+                reelpy::readFrames(host, strip, d, cells);
+            }
             return frames;
         });
     });
@@ -161,8 +156,7 @@ PYBIND11_MODULE(_reelpack, m) {
         reelpy::withHost("cannot pack " + strip, progress, [&](host::Host& host) {
             std::optional<LayoutRecord> record;
             if (layout) record = recordOf(*layout);
-            const reelpy::Cells cells{frames.shape(0), int32_t(frames.shape(1)), int32_t(frames.shape(2)),
-                                      frames.data()};
+            const reelpy::Cells cells{frames.shape(0), frames.shape(1), frames.shape(2), frames.data()};
             py::gil_scoped_release unlocked;
             reelpy::writeFrames(host, strip, cells, leadingRows, record);
         });
@@ -172,7 +166,7 @@ PYBIND11_MODULE(_reelpack, m) {
         reelpy::withHost("cannot save " + strip, progress, [&](host::Host& host) {
             const LayoutRecord record = recordOf(layout);
             const uint8_t* image = grid.data();
-            const int32_t rows = int32_t(grid.shape(0)), cols = int32_t(grid.shape(1));
+            const int64_t rows = grid.shape(0), cols = grid.shape(1);
             py::gil_scoped_release unlocked;
             reelpy::writeGrid(host, strip, image, rows, cols, record);
         });
@@ -191,7 +185,6 @@ PYBIND11_MODULE(_reelpack, m) {
     });
     py::class_<Cursor>(m, "FrameCursor")
         .def(py::init<const std::string&>())
-        .def("info", &Cursor::info)
         .def("next", &Cursor::next)
         .def("close", &Cursor::close);
 }

@@ -14,6 +14,7 @@
 #include "pending_file.h"
 #include "result_names.h"
 #include "strip_check.h"
+#include "strip_opening.h"
 
 using namespace reelhost;
 
@@ -41,11 +42,11 @@ void requireInput(const std::string& path) {
 
 Description describe(host::Host& host, const std::string& strip) {
     requireInput(strip);
-    const CheckedStrip checked = checkStripFile(strip);
+    std::ostringstream warnings;  // the warning goes to Python's, from checked.warning
+    const CheckedStrip checked = checkStripToOpen(strip, warnings);
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), host, checked.plan, strip);
-    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
-    return Description{*doc.documentInfo, decodeLayout(*doc.documentInfo), checked.plan, checked.warning};
+    const StripLayout layout = requireOpened(host.describe(strip, doc), host, checked, strip, doc);
+    return Description{*doc.documentInfo, layout, checked.plan, checked.warning};
 }
 
 void readFrames(host::Host& host, const std::string& strip, const Description& described, uint8_t* cells) {
@@ -68,6 +69,7 @@ void readGrid(host::Host& host, const std::string& strip, const Description& des
 void writeFrames(host::Host& host, const std::string& strip, const Cells& cells, std::optional<int32_t> leadingRows,
                  const std::optional<LayoutRecord>& record) {
     checkFrameCount(cells.count);
+    host::checkImageSides("each frame", cells.cols, cells.rows);
     const StripLayout given = decodeLayout(record ? *record : LayoutRecord{});
     NewStrip s;
     s.frameCount = cells.count;
@@ -75,7 +77,7 @@ void writeFrames(host::Host& host, const std::string& strip, const Cells& cells,
     s.leadingRows = leadingRows ? *leadingRows : given.leadingRows;
     s.frameHeight = int64_t(cells.rows) - s.leadingRows;
     s.fields = fieldsOf(given);
-    const host::ImageShape cell = shapeOf(cells.rows, cells.cols);
+    const host::ImageShape cell = shapeOf(int32_t(cells.rows), int32_t(cells.cols));
     const size_t cellBytes = size_t(cells.rows) * cell.rowBytes();
     saveNewStrip(
         host, newStripLayout(s),
@@ -83,36 +85,32 @@ void writeFrames(host::Host& host, const std::string& strip, const Cells& cells,
         {}, strip);
 }
 
-void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int32_t rows, int32_t cols,
+void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int64_t rows, int64_t cols,
                const LayoutRecord& record) {
+    host::checkImageSides("the grid", cols, rows);
     const StripPlan plan = checkSaveRecord(record, "the layout record");
     host::Document doc;
     doc.rows = int16_t(rows);
     doc.cols = int16_t(cols);
     doc.documentInfo = record;
-    ArrayRowSource source(image, shapeOf(rows, cols));
+    ArrayRowSource source(image, shapeOf(int32_t(rows), int32_t(cols)));
     host::WindowFeed feed(source);
     PendingFile target(strip);
     requireSuccess(host.save(doc, feed, target.path()), host, plan, strip);
     target.commit();
 }
 
+// reelhost's report, for a person, goes nowhere.
 void openImage(host::Host& host, const std::string& strip, const std::string& image) {
     requireInput(strip);
-    OpenRequest request;
-    request.strip = strip;
-    request.image = image;
     std::ostringstream report;
-    openStrip(host, request, report);
+    openStrip(host, OpenRequest{strip, image, "", ""}, report);
 }
 
 void saveImage(host::Host& host, const std::string& image, const std::string& strip) {
     requireInput(image);
-    SaveRequest request;
-    request.image = image;
-    request.strip = strip;
     std::ostringstream report;
-    saveStrip(host, request, report);
+    saveStrip(host, SaveRequest{image, "", strip}, report);
 }
 
 }  // namespace reelpy

@@ -36,8 +36,7 @@ void readGrid(host::Host& host, const std::string& strip, const Description& des
 
 // Frames of whole cells, back to back, rows x cols pixels each.
 struct Cells {
-    int64_t count = 0;
-    int32_t rows = 0, cols = 0;
+    int64_t count = 0, rows = 0, cols = 0;
     const uint8_t* bytes = nullptr;
 };
 
@@ -49,7 +48,7 @@ void writeFrames(host::Host& host, const std::string& strip, const Cells& cells,
 
 // The grid image, rows x cols pixels, saved with its layout record as
 // `reelhost save` saves a grid image and its sidecar.
-void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int32_t rows, int32_t cols,
+void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int64_t rows, int64_t cols,
                const LayoutRecord& record);
 
 // What `reelhost open STRIP -o IMAGE` and `reelhost save IMAGE -o STRIP` do.

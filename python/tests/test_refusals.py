@@ -3,6 +3,7 @@ failures), and no file left behind or changed."""
 
 import errno
 import os
+import pickle
 
 import numpy
 import pytest
@@ -62,6 +63,8 @@ CASES = [
                  id="write-short-layout"),
     pytest.param(lambda f: reelpack.write(f / "old.rpk", frames_of(f), leading_rows=40000), None, "16 bits",
                  False, id="write-leading-rows-beyond-16-bits"),
+    pytest.param(lambda f: reelpack.write(f / "old.rpk", frames_of(f), leading_rows=2.5), None, "whole number", False,
+                 id="write-fractional-leading-rows"),
     pytest.param(lambda f: reelpack.write(f / "no" / "new.rpk", frames_of(f)), None, "No such file or directory", True,
                  id="write-into-a-missing-folder"),
     pytest.param(lambda f: reelpack.write_grid(f / "old.rpk", grid_of(f)[0][:-1].copy(), grid_of(f)[1]), None,
@@ -85,6 +88,10 @@ def test_refusal(files, monkeypatch, call, command, words, system):
     assert isinstance(raised.value, reelpack.ReelpackOSError) == system
     if system:
         assert raised.value.errno == errno.ENOENT
+    # As Dask's workers hand it back: the same kind, sentence and errno.
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert (type(copy), str(copy), getattr(copy, "errno", None)) == \
+        (type(raised.value), sentence, getattr(raised.value, "errno", None))
     if command:
         monkeypatch.chdir(files)
         reason = sentence.replace(str(files) + os.sep, "").split(": ", 1)[1]
