@@ -97,7 +97,6 @@ def arrays(strip, rounds):
         ("write", lambda: reelpack.write(ours_out, frames, layout=info.layout), remove),
         ("tofile", lambda: frames.tofile(ref_out), remove),
     ])
-    del frames
 
     def row(label, ours, ref_name, ref, goal):
         ratio = ours / ref

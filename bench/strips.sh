@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The benchmarks' strips: ffmpeg's testsrc2 frames (rawvideo rgba) closed with
 # a trailer by mkstrip --raw. Sourced; needs ffmpeg and the linux preset's mkstrip.
 #   make_strip PATH FRAMES WIDTH HEIGHT
