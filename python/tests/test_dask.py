@@ -115,6 +115,31 @@ def test_missing_file_fails_alone(strips, client, tmp_path):
     assert str(missing) in result.errors[missing]
 
 
+def _fail_on(name):
+    """On a worker: open_image raises a plain exception for the file called name."""
+    import reelpack.dask
+
+    real = reelpack.open_image
+
+    def open_image(strip, image):
+        if os.path.basename(strip) == name:
+            raise RuntimeError(f"no {name} here")
+        real(strip, image)
+
+    reelpack.dask.open_image = open_image if name else real
+
+
+def test_a_task_that_raises_fails_alone(strips, client, tmp_path):
+    paths, _ = strips
+    client.run(_fail_on, paths[1].name)
+    try:
+        result = convert(paths[:3], tmp_path, client=client)
+    finally:
+        client.run(_fail_on, None)
+    assert result.errors == {paths[1]: f"RuntimeError: no {paths[1].name} here"}
+    assert list(result.outputs) == [paths[0], paths[2]]
+
+
 def test_own_cluster_is_closed(strips, tmp_path):
     paths, _ = strips
     before = {child.pid for child in psutil.Process().children(recursive=True)}
