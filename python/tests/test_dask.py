@@ -9,14 +9,10 @@ import psutil
 import pytest
 from distributed import Client
 
-from conftest import BIN
+from conftest import BIN, reelhost, reelhost_failure
 from reelpack.dask import convert, local_cluster
 
 STRIPS = 200
-
-
-def reelhost(*args):
-    return subprocess.run([BIN / "reelhost", *map(str, args)], capture_output=True, text=True)
 
 
 def png_parts(data):
@@ -69,12 +65,10 @@ def opened(request, client, strips, tmp_path_factory):
     kind = request.param
     out = tmp_path_factory.mktemp(f"convert-{kind}") / "out"  # convert makes the folder
     reference = tmp_path_factory.mktemp(f"reelhost-{kind}")
-    sentences = {}
     for path in paths:
-        run = reelhost("open", path, "-o", reference / f"{path.stem}.{kind}")
-        if run.returncode:
-            sentences[path] = run.stderr.strip().removeprefix("reelhost: ")
-    assert list(sentences) == [damaged]
+        if path != damaged:
+            reelhost("open", path, "-o", reference / f"{path.stem}.{kind}")
+    sentences = {damaged: reelhost_failure("open", damaged, "-o", reference / f"{damaged.stem}.{kind}")}
     return kind, convert(paths, out, to=kind, client=client), out, reference, sentences
 
 
