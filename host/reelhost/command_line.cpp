@@ -10,6 +10,7 @@
 #include "host_error.h"
 #include "input_file.h"
 #include "module_location.h"
+#include "printed_names.h"
 #include "program_kind.h"
 #include "reelpack_version.h"
 #include "terminal_progress.h"
@@ -201,7 +202,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     // carries only its reason.
     auto fail = [&](const std::string& reason) {
         out.flush();
-        err << "reelhost: " << command.task(requests) << ": " << reason << std::endl;
+        err << "reelhost: " << printable(command.task(requests) + ": " + reason) << std::endl;
         return 1;
     };
     try {

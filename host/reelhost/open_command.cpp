@@ -10,6 +10,7 @@
 #include "image_files.h"
 #include "image_window.h"
 #include "pending_file.h"
+#include "printed_names.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
@@ -31,15 +32,16 @@ images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput) 
 
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
     const bool toStandardOutput = request.image == StandardOutput;
-    const std::string sidecarPath = !request.sidecar.empty() ? request.sidecar
-                                    : toStandardOutput       ? ""
-                                                             : defaultSidecarPath(request.image);
+    // A device, as standard output, gets no sidecar unless one is named.
+    const std::string sidecarPath = !request.sidecar.empty()                        ? request.sidecar
+                                    : toStandardOutput || writtenInPlace(request.image) ? ""
+                                                                                     : defaultSidecarPath(request.image);
     host::Document doc;
     const images::ImageFormat format = formatOf(request, toStandardOutput);  // before any file is made
     refuseOutputOverInput(request.image, {request.strip});
     refuseOutputOverInput(sidecarPath, {request.strip, request.image});
     const CheckedStrip checked = checkStripFile(request.strip);
-    if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+    if (checked.warning) std::cerr << "reelhost: warning: " << printable(*checked.warning) << std::endl;
     // The image first: a sidecar appears only with the image it belongs to.
     PendingGroup outputs;
     std::optional<StdioFile> file;
@@ -61,8 +63,8 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     if (sidecar) saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
     outputs.commit();
     if (toStandardOutput) return;  // it carries the image
-    out << "wrote " << request.image << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath
-        << "\n";
+    out << "wrote " << printable(request.image) << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA)"
+        << (sidecarPath.empty() ? "" : " and " + printable(sidecarPath)) << "\n";
 }
 
 }  // namespace reelhost

@@ -1,5 +1,6 @@
 #include "sidecar.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "stdio_file.h"
 
 namespace reelhost {
 
@@ -77,12 +79,14 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 }
 
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
+    std::ostringstream text;
+    writeSidecar(text, data);
+    const std::string bytes = text.str();
     // Binary: the same bytes from the Windows program as from the native one.
-    std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
-    if (!out) throw host::HostError("cannot create the sidecar " + shownAs);
-    writeSidecar(out, data);
-    out.close();
-    if (!out) throw host::HostError("cannot write the sidecar " + shownAs);
+    StdioFile file(path, "wb", shownAs);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        throw host::HostError(shownAs + ": cannot be written: " + host::writeErrorText(file.get()));
+    file.close();
 }
 
 DocumentData parseSidecar(std::istream& in, const std::string& name) {
