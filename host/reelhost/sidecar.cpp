@@ -84,7 +84,8 @@ void saveSidecar(const std::string& path, const std::string& shownAs, const Docu
     const std::string bytes = text.str();
     // Binary: the same bytes from the Windows program as from the native one.
     StdioFile file(path, "wb", shownAs);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    // Flushed here: the Windows C runtime's fclose does not tell a failed write.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
         throw host::HostError(shownAs + ": cannot be written: " + host::writeErrorText(file.get()));
     file.close();
 }

@@ -22,6 +22,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "console_cancel.h"
+#include "input_file.h"
 #include "pending_file.h"
 #include "printed_names.h"
 #include "strip_builder.h"
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Replacing, ::testing::ValuesIn(Replacements),
 // A device, as standard output, gets no sidecar beside it unless one is named.
 TEST(DeviceTarget, GetsNoSidecarUnlessOneIsNamed) {
     const std::string device = "/dev/null", besideIt = "/dev/null.reelpack";
-    if (!fs::exists(device)) GTEST_SKIP() << "no " << device;
+    if (reelhost::fileKind(device) == reelhost::FileKind::Missing) GTEST_SKIP() << "no " << device;
     Scene scene;
     const Outcome r = run({"open", scene.first, "--format", "pam", "-o", device});
     const bool sidecarMade = fs::exists(besideIt);
@@ -324,7 +325,7 @@ TEST(TemporaryName, IsNeverTheNameAMessageGives) {
 
 TEST(SidecarWrite, AFailureGivesItsReason) {
     const std::string device = "/dev/full";
-    if (!fs::exists(device)) GTEST_SKIP() << "no " << device;
+    if (reelhost::fileKind(device) == reelhost::FileKind::Missing) GTEST_SKIP() << "no " << device;
     Scene scene;
     const Outcome r = run({"open", scene.first, "-o", scene.at("g.pam"), "--sidecar", device});
     EXPECT_EQ(r.status, 1);
@@ -333,6 +334,20 @@ TEST(SidecarWrite, AFailureGivesItsReason) {
 }
 
 #ifndef _WIN32
+// A failed run through a dangling link leaves nothing where the link points:
+// the image was never written there in place.
+TEST(DanglingLink, GetsNothingFromAFailedRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Scene scene;
+    fs::create_directory(scene.at("elsewhere"));
+    fs::create_symlink(scene.at("elsewhere/new.pam"), scene.at("d.pam"));
+    const Outcome r = run({"open", scene.first, "-o", scene.at("d.pam"), "--sidecar", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(scene.at("d.pam"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scene.at("elsewhere/new.pam")))) << r.err;
+    EXPECT_TRUE(partials(scene.at("elsewhere")).empty());
+}
+
 // The folder that holds the temporary files is renamed during the run: they
 // are removed where they went.
 TEST(Cleanup, FollowsAFolderRenamedDuringTheRun) {
