@@ -42,6 +42,10 @@ public:
     // takes the mode, owner and group of likeName where it exists and the
     // process may set them. Throws host::HostError with the reason.
     bool createNew(const std::string& name, const std::string& likeName);
+    // Gives the file name a second name, newName, in the same folder: false
+    // with taken set when newName is there, false alone where the folder
+    // cannot hold hard links.
+    bool link(const std::string& name, const std::string& newName, bool& taken);
     // Swaps two names at once; false where the system cannot (then nothing changed).
     bool exchange(const std::string& a, const std::string& b);
     // Renames from to to; replace false refuses a to that exists (the reason

@@ -112,6 +112,12 @@ bool Folder::createNew(const std::string& name, const std::string& likeName) {
     return true;
 }
 
+bool Folder::link(const std::string& name, const std::string& newName, bool& taken) {
+    const bool linked = ::linkat(int(handle_), name.c_str(), int(handle_), newName.c_str(), 0) == 0;
+    taken = !linked && errno == EEXIST;
+    return linked;
+}
+
 bool Folder::exchange(const std::string& a, const std::string& b) {
     return ::renameat2(int(handle_), a.c_str(), int(handle_), b.c_str(), RENAME_EXCHANGE) == 0;
 }

@@ -15,6 +15,20 @@ namespace {
 
 std::wstring wide(const std::string& path) { return host::wideFromUtf8(path); }
 
+// A file that another process holds open for a moment (another run checking
+// whether it is one of its inputs, a virus scanner) cannot be replaced or
+// linked until it lets go: the call is tried again for up to two seconds.
+template <typename Call>
+bool retried(const Call& call) {
+    for (int attempt = 0;; ++attempt) {
+        if (call()) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 40) return false;
+        Sleep(50);
+        SetLastError(error);
+    }
+}
+
 }  // namespace
 
 std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason) {
@@ -102,10 +116,20 @@ bool Folder::createNew(const std::string& name, const std::string&) {
     throw host::HostError(host::systemErrorText());
 }
 
+bool Folder::link(const std::string& name, const std::string& newName, bool& taken) {
+    const bool linked =
+        retried([&] { return CreateHardLinkW(wide(pathOf(newName)).c_str(), wide(pathOf(name)).c_str(), nullptr); });
+    taken = !linked && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS);
+    return linked;
+}
+
 bool Folder::exchange(const std::string&, const std::string&) { return false; }
 
 std::string Folder::rename(const std::string& from, const std::string& to, bool replace) {
-    if (MoveFileExW(wide(pathOf(from)).c_str(), wide(pathOf(to)).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (retried([&] {
+            return MoveFileExW(wide(pathOf(from)).c_str(), wide(pathOf(to)).c_str(),
+                               replace ? MOVEFILE_REPLACE_EXISTING : 0);
+        }))
         return "";
     if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
         return "another run wrote it meanwhile";

@@ -32,6 +32,22 @@ std::string createTemporary(const std::shared_ptr<Folder>& folder, const std::st
     throw host::HostError(target + ": cannot be created: every temporary name tried in its folder was taken");
 }
 
+// A temporary second name of the file name, kept as a temporary file; empty
+// where the folder holds no hard links.
+std::string secondName(const std::shared_ptr<Folder>& folder, const std::string& name) {
+    auto held = holdTemporaries();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string second = temporaryName();
+        bool taken = false;
+        if (folder->link(name, second, taken)) {
+            keepTemporary(folder, second);
+            return second;
+        }
+        if (!taken) break;
+    }
+    return "";
+}
+
 std::pair<std::string, std::string> split(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash == std::string::npos) return {".", path};
@@ -135,13 +151,19 @@ void PendingGroup::commit(RunState& run) {
                     steps.push_back({&file, Step::How::Exchanged, file.temporary_});
                     continue;
                 }
-                // No exchange here: the old file goes aside first, and back on failure.
-                std::string aside = createTemporary(file.folder_, "", file.target());
-                reason = folder.rename(file.name_, aside, true);
-                if (!reason.empty()) {
-                    folder.remove(aside);
-                    forgetTemporary(folder, aside);
-                    throw host::HostError(failure(file.target(), reason));
+                // No exchange here: the old file gets a second name first,
+                // or goes aside where the folder has no hard links, and back
+                // under its name on failure. Wine renames the file that a
+                // link names, not the link: only a second name keeps it.
+                std::string aside = secondName(file.folder_, file.name_);
+                if (aside.empty()) {
+                    aside = createTemporary(file.folder_, "", file.target());
+                    reason = folder.rename(file.name_, aside, true);
+                    if (!reason.empty()) {
+                        folder.remove(aside);
+                        forgetTemporary(folder, aside);
+                        throw host::HostError(failure(file.target(), reason));
+                    }
                 }
                 steps.push_back({&file, Step::How::Aside, aside});
                 reason = folder.rename(file.temporary_, file.name_, true);

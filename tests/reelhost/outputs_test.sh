@@ -54,6 +54,19 @@ for ((round = 0; round < rounds; round++)); do
   diff -r fr "frames-$winner" >/dev/null || fail "frames round $round: fr is not $winner.rpk's frames whole"
 done
 
+# A link as the target: natively it stays a link and the file it names is
+# replaced; wine renames the file a link names, so the Windows program
+# replaces the link and keeps that file as it was.
+mkdir elsewhere
+echo old > elsewhere/named.pam
+ln -s elsewhere/named.pam link.pam
+run open b.rpk -o link.pam --sidecar link.reelpack >/dev/null || fail "open through a link failed"
+if [ "$kind" = native ]; then
+  [ -L link.pam ] && cmp -s elsewhere/named.pam b.pam || fail "the link or the file it names is not as it should be"
+else
+  [ "$(cat elsewhere/named.pam)" = old ] && cmp -s link.pam b.pam || fail "the file the link named was not kept"
+fi
+
 if [ -n "$shim" ]; then
   # The sanitizers' runtime need not come first for a shim that only forwards.
   out=$(ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim "$bin/reelhost" open b.rpk -o a.pam 2>err)
