@@ -26,7 +26,6 @@
 #include "pending_file.h"
 #include "printed_names.h"
 #include "strip_builder.h"
-#include "system_cancel.h"
 
 namespace {
 
