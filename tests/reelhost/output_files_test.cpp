@@ -26,19 +26,11 @@
 #include "pending_file.h"
 #include "printed_names.h"
 #include "strip_builder.h"
+#include "text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(fs::u8path(path), std::ios::binary) << text;
-}
 
 std::vector<std::string> partials(const std::string& folder) {
     std::vector<std::string> found;

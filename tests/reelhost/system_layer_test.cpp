@@ -21,20 +21,12 @@
 #include "pending_file.h"
 #include "spill_file.h"
 #include "strip_builder.h"
+#include "text_files.h"
 #include "test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(fs::u8path(path), std::ios::binary) << text;
-}
 
 // Names outside ASCII, and outside the ANSI code page (日本), through every
 // command that reads or writes a file.
