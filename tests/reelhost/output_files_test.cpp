@@ -220,14 +220,21 @@ TEST_P(Replacing, GivesTheNewFileAndKeepsWhatTheTargetWas) {
 
 const Replacement Replacements[] = {
 #ifndef _WIN32
+    // And the owner and group, where the process may give them (as root).
     {"AModeIsKept",
      [](Scene& scene, const std::string& image) {
          writeText(image, "old");
          chmod(image.c_str(), 0600);
-         return [&scene](const std::string& image) {
+         const bool root = geteuid() == 0;
+         if (root) EXPECT_EQ(chown(image.c_str(), 4321, 4322), 0);
+         return [&scene, root](const std::string& image) {
              struct stat status;
              ASSERT_EQ(stat(image.c_str(), &status), 0);
              EXPECT_EQ(status.st_mode & 07777, 0600u);
+             if (root) {
+                 EXPECT_EQ(status.st_uid, 4321u);
+                 EXPECT_EQ(status.st_gid, 4322u);
+             }
              EXPECT_EQ(bytesOf(image), bytesOf(scene.at("reference.pam")));
          };
      },
@@ -337,6 +344,8 @@ TEST(DanglingLink, GetsNothingFromAFailedRun) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(scene.at("d.pam"))));
     EXPECT_FALSE(fs::exists(fs::symlink_status(scene.at("elsewhere/new.pam")))) << r.err;
     EXPECT_TRUE(partials(scene.at("elsewhere")).empty());
+    // Given as an input, it names no file.
+    EXPECT_EQ(reelhost::fileKind(scene.at("d.pam")), reelhost::FileKind::Missing);
 }
 
 // The folder that holds the temporary files is renamed during the run: they

@@ -50,8 +50,14 @@ public:
                 throw host::HostError("cannot create the folder " + p->u8string() + ": " + error.message());
             }
         }
-        if (!fs::is_directory(folder, error))
-            throw host::HostError(path_ + " is not a folder" + (error ? ": " + error.message() : std::string()));
+        if (!fs::is_directory(folder, error)) {
+            const std::string reason = error ? ": " + error.message() : std::string();
+            std::error_code unread;
+            const fs::path named = fs::read_symlink(folder, unread);
+            if (!unread)
+                throw host::HostError(path_ + " is a link to " + named.u8string() + ", which is not a folder" + reason);
+            throw host::HostError(path_ + " is not a folder" + reason);
+        }
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
