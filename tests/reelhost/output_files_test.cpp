@@ -226,7 +226,9 @@ const Replacement Replacements[] = {
          writeText(image, "old");
          chmod(image.c_str(), 0600);
          const bool root = geteuid() == 0;
-         if (root) EXPECT_EQ(chown(image.c_str(), 4321, 4322), 0);
+         if (root) {
+             EXPECT_EQ(chown(image.c_str(), 4321, 4322), 0);
+         }
          return [&scene, root](const std::string& image) {
              struct stat status;
              ASSERT_EQ(stat(image.c_str(), &status), 0);
