@@ -51,6 +51,11 @@ bool nameListed(const std::string& path) {
 }
 
 OutputTarget resolveOutput(const std::string& path) {
+    // What the name reaches first: /dev/stdout names a terminal or a pipe
+    // through links that name no path.
+    struct stat reached;
+    if (::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+        return {path, OutputTarget::Kind::Device};
     std::string at = path;
     for (int links = 0;; ++links) {
         struct stat status;

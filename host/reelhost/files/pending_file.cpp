@@ -137,6 +137,9 @@ void PendingGroup::commit(RunState& run) {
                 if (step->how == Step::How::Exchanged) step->file->committed_ = true;
                 lost += "; the old " + step->file->target() + " is now " + folder.pathOf(step->old);
             } else if (step->how == Step::How::Aside) {
+                // A second name that was never renamed over stays beside the
+                // old file's own: a rename between two names of one file does nothing.
+                folder.remove(step->old);
                 forgetTemporary(folder, step->old);
             }
         }
