@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "document.h"
 #include "host_error.h"
 #include "stdio_file.h"
 
@@ -71,8 +72,8 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
     writeLayoutLines(out, data.documentInfo);
     if (data.cellPitch) {
         auto [vertical, horizontal] = *data.cellPitch;
-        out << "# cell pitch in 16.16 fixed point: " << vertical / 65536.0 << " rows, " << horizontal / 65536.0
-            << " columns\n";
+        out << "# cell pitch in 16.16 fixed point: " << host::fixedToDouble(vertical) << " rows, "
+            << host::fixedToDouble(horizontal) << " columns\n";
         out << std::left << std::setw(11) << CellPitchKey << " = " << formatHex(uint32_t(vertical), 4) << " "
             << formatHex(uint32_t(horizontal), 4) << "\n";
     }
@@ -123,8 +124,9 @@ std::optional<DocumentData> loadSidecar(const std::string& path) {
     bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
     if (error) throw host::HostError(path + ": " + error.message());
     if (!present) return std::nullopt;
+    errno = 0;
     std::ifstream in(std::filesystem::u8path(path));
-    if (!in) throw host::HostError(path + ": cannot be opened");
+    if (!in) throw host::HostError(host::fileFailure(path, false, host::runtimeErrorText(errno)));
     return parseSidecar(in, path);
 }
 
