@@ -13,9 +13,10 @@ StripLayout saveNewStrip(host::Host& host, const LayoutRecord& record, const Fra
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
     doc.documentInfo = record;
-    PendingFile target(strip);
+    PendingGroup outputs;
+    const PendingFile& target = outputs.add(strip);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), strip);
-    target.commit();
+    outputs.commit();
     return layout;
 }
 

@@ -95,9 +95,10 @@ void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image,
     doc.documentInfo = record;
     ArrayRowSource source(image, shapeOf(int32_t(rows), int32_t(cols)));
     host::WindowFeed feed(source);
-    PendingFile target(strip);
+    PendingGroup outputs;
+    const PendingFile& target = outputs.add(strip);
     requireSuccess(host.save(doc, feed, target.path()), host, plan, strip);
-    target.commit();
+    outputs.commit();
 }
 
 // reelhost's report, for a person, goes nowhere.

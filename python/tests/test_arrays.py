@@ -1,5 +1,7 @@
 """The package's arrays and files against reelhost's outputs for the same strips."""
 
+import struct
+
 import numpy
 import pytest
 
@@ -18,13 +20,20 @@ def pam_image(path):
     return image
 
 
-def test_info_gives_the_module_description(strip):
+def test_info_equals_reelhost_info(strip):
+    lines = reelhost("info", strip).stdout.decode().splitlines()
+    record = dict(line.split(" = ") for line in lines if line.startswith("  "))
+    record = {name.strip(): value for name, value in record.items()}
     described = reelpack.info(strip)
-    grid, layout = reelpack.read_grid(strip)
-    assert layout == described.layout and len(layout) == 36
-    cell_rows = described.height + described.leading_rows
-    assert grid.shape[0] == described.grid_rows * cell_rows
-    assert grid.shape[1] == described.grid_columns * described.width + (described.grid_columns - 1) * 10
+    assert (described.frames, described.width, described.height, described.leading_rows, described.grid_rows,
+            described.grid_columns) == tuple(int(record[name]) for name in (
+                "frameCount", "frameWidth", "frameHeight", "leadingRows", "gridRows", "gridColumns"))
+    # The record's bytes, field by field, in the host's native byte order.
+    fields = struct.unpack("<IiIhhhHhhh10s", described.layout)
+    assert fields[:10] == tuple(int(record[name], 0) for name in (
+        "magic", "frameCount", "formatWord", "frameWidth", "frameHeight", "leadingRows", "opaqueShort", "columnGap",
+        "gridRows", "gridColumns"))
+    assert fields[10] == bytes.fromhex(record["tailBytes"])
 
 
 def test_read_frames_equals_reelhost_frames(strip):

@@ -58,11 +58,15 @@ def test_threads_on_different_strips_get_what_one_thread_gets(make_strip, tmp_pa
     strips = [make_strip(f"s{k}.rpk", "-n", str(3 + k), "-W", str(16 + 8 * k), "-H", "20", "-L", str(k))
               for k in range(6)]
 
-    def copy(strip):
-        copied = tmp_path / ("copy-" + strip.name)
+    def copy(job):
+        round, strip = job
+        copied, image, saved = (tmp_path / f"{round}-{strip.stem}.{suffix}" for suffix in ("rpk", "png", "saved.rpk"))
         reelpack.write(copied, reelpack.read_frames(strip), layout=reelpack.info(strip).layout)
-        return copied.read_bytes() == strip.read_bytes() and len(list(reelpack.iter_frames(strip)))
+        reelpack.open_image(strip, image)
+        reelpack.save_image(image, saved)  # the save watches the module's windows, on its own thread
+        same = copied.read_bytes() == strip.read_bytes() == saved.read_bytes()
+        return same and len(list(reelpack.iter_frames(strip)))
 
     with ThreadPoolExecutor(4) as pool:
-        results = list(pool.map(copy, strips * 4))
+        results = list(pool.map(copy, [(round, strip) for round in range(4) for strip in strips]))
     assert results == [3 + k for k in range(6)] * 4

@@ -14,6 +14,7 @@
 #include "image_file_rows.h"
 #include "new_strip_save.h"
 #include "pack_layout.h"
+#include "printed_names.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
@@ -140,7 +141,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
     const LayoutRecord record = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
     const StripLayout layout = saveNewStrip(host, record, frames.open, imagesHoldLeadingRows, colour, request.strip);
-    out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
+    out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";
     out << ", grid " << layout.gridRows << " x " << layout.gridColumns << " (rows x columns)\n";
