@@ -12,6 +12,7 @@
 #include "host.h"
 #include "host_error.h"
 #include "image_file_rows.h"
+#include "input_file.h"
 #include "pack_layout.h"
 #include "pending_file.h"
 #include "result_names.h"
@@ -87,6 +88,7 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
     Frames frames;
     frames.count = int64_t(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
+        if (const std::string problem = inputFileProblem(paths[k]); !problem.empty()) throw host::HostError(problem);
         std::string convertedFrom;
         const host::ImageShape shape = readImageFile(paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;

@@ -34,9 +34,10 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
 }
 
 // A stream has no name to tell its format: a PNG begins with the byte 0x89,
-// and the PAM reader explains anything else.
+// and the PAM reader explains anything else but nothing at all.
 images::ImageFormat formatOfStream(std::FILE* in) {
     const int first = std::getc(in);
+    if (first == EOF && !std::ferror(in)) throw host::HostError("standard input is empty: there is no image on it");
     if (first != EOF) std::ungetc(first, in);
     return first == 0x89 ? images::ImageFormat::Png : images::ImageFormat::Pam;
 }

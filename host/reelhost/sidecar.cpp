@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host_error.h"
+#include "input_file.h"
 
 namespace reelhost {
 
@@ -118,6 +119,7 @@ std::optional<DocumentData> loadSidecar(const std::string& path) {
     bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
     if (error) throw host::HostError(path + ": " + error.message());
     if (!present) return std::nullopt;
+    if (const std::string problem = inputFileProblem(path); !problem.empty()) throw host::HostError(problem);
     std::ifstream in(std::filesystem::u8path(path));
     if (!in) throw host::HostError(path + ": cannot be opened");
     return parseSidecar(in, path);

@@ -390,6 +390,13 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
               "standard input carries only the image; name its sidecar with --sidecar");
     request.sidecar = reelhost::defaultSidecarPath(gridImage);
+    const std::string empty = files.path("empty.pam");
+    strip::writeBytes(empty, {});
+    request.standardInput = std::fopen(empty.c_str(), "rb");
+    ASSERT_TRUE(request.standardInput);
+    EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
+              "standard input is empty: there is no image on it");
+    std::fclose(request.standardInput);
     request.standardInput = std::fopen(gridImage.c_str(), "rb");
     ASSERT_TRUE(request.standardInput);
     reelhost::saveStrip(host, request, out);

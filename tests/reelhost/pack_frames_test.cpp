@@ -191,7 +191,7 @@ const RefusalCase Refusals[] = {
      }, false},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
-         return r.images[0] + ": cannot be opened: ";
+         return r.images[0] + " does not exist";
      }},
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
