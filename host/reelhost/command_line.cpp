@@ -112,7 +112,7 @@ const Command Commands[] = {
      [](CLI::App& command, Requests& r) {
          command.add_option("image", r.save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
              ->required();
-         command.add_option("-o,--output", r.save.strip, "strip file to write")->required();
+         command.add_option("-o,--output", r.save.strip, "strip file to write; - for standard output")->required();
          command.add_option("--sidecar", r.save.sidecar, "sidecar to read (default: image path + .reelpack)");
          addHeadlessOptions(&command, r.save.headless);
      },
@@ -129,7 +129,7 @@ const Command Commands[] = {
                             "images, folders of images, or a numbered pattern such as frame_%04d.png; - alone for a "
                             "stream of PAM images on standard input")
              ->required();
-         command.add_option("-o,--output", r.pack.strip, "strip file to write")->required();
+         command.add_option("-o,--output", r.pack.strip, "strip file to write; - for standard output")->required();
          command.add_option("--leading-rows", r.pack.leadingRows, "rows added above each frame")
              ->check(CLI::NonNegativeNumber);
          command.add_option("--leading-colour", r.pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");

@@ -3,6 +3,7 @@
 // record and the module's save writes the strip, which asks for the frames'
 // bands in frame order, each filled from its image as it is decoded.
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -14,11 +15,11 @@
 #include "image_file_rows.h"
 #include "input_file.h"
 #include "pack_layout.h"
-#include "pending_file.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
 #include "streamed_frames.h"
+#include "strip_target.h"
 
 namespace reelhost {
 
@@ -161,8 +162,10 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     std::vector<std::string> inputs = frames.paths;
     inputs.push_back(request.fieldsFile);
     refuseOutputOverInput(request.strip, inputs);
+    // Standard output may carry the strip, and then only the strip.
+    std::ostream& notes = request.strip == StandardOutput ? std::cerr : out;
     for (const auto& [kind, first] : frames.conversions)
-        out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
+        notes << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
     const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
     const StripLayout layout = decodeLayout(record);
@@ -172,9 +175,10 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
     doc.documentInfo = record;
-    PendingFile target(request.strip);
+    StripTarget target(request.strip, request.standardOutput);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
     target.commit();
+    if (target.toStandardOutput()) return;
     out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";

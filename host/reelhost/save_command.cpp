@@ -3,13 +3,13 @@
 // success. The image is decoded a grid row at a time, the next one while the
 // module writes the current one out.
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "commands.h"
 #include "host_error.h"
 #include "image_files.h"
 #include "image_window.h"
-#include "pending_file.h"
 #include "program_kind.h"
 #include "reelpack/host_interface.h"
 #include "result_names.h"
@@ -17,6 +17,7 @@
 #include "sidecar.h"
 #include "stdio_file.h"
 #include "strip_check.h"
+#include "strip_target.h"
 #include "window_report.h"
 
 namespace reelhost {
@@ -45,6 +46,8 @@ images::ImageFormat formatOfStream(std::FILE* in) {
 }  // namespace
 
 void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
+    // Standard output may carry the strip, and then only the strip.
+    std::ostream& notes = request.strip == StandardOutput ? std::cerr : out;
     const bool fromStandardInput = request.image == StandardInput;
     if (fromStandardInput && request.sidecar.empty())
         throw host::HostError("standard input carries only the image; name its sidecar with --sidecar");
@@ -62,7 +65,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
                               std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
                               " x " + std::to_string(MaxSide));
     if (!image.convertedFrom.empty())
-        out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
+        notes << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
     std::optional<DocumentData> data;
     try {
@@ -82,7 +85,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
 
     std::optional<host::WindowWatcher> watcher;
     request.headless.watch(watcher);
-    PendingFile strip(request.strip);
+    StripTarget strip(request.strip, request.standardOutput);
     host::WindowMemory memory;
     memory.readAhead = true;
     host::WindowFeed feed(*image.rows, memory);
@@ -95,7 +98,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
                                     : describeResult(result, request.strip)) +
                               moduleMessage(watcher));
     strip.commit();
-    out << "wrote " << request.strip << "\n";
+    if (!strip.toStandardOutput()) out << "wrote " << request.strip << "\n";
 }
 
 }  // namespace reelhost

@@ -404,6 +404,42 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     EXPECT_EQ(strip::readFile(target), strip::readFile(original));
 }
 
+// Strips the temporary folder holds for standard output, as save and pack name them.
+std::vector<std::string> stripsForStandardOutput() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        if (entry.path().filename().string().rfind("reelhost-strip-", 0) == 0) found.push_back(entry.path().string());
+    return found;
+}
+
+// save -o - sends the whole strip down standard output and nothing else; a
+// failed one sends nothing; neither leaves its temporary strip behind.
+TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
+    const std::string original = files.path("original.rpk"), piped = files.path("piped.rpk");
+    strip::writeStrip(original, Strips[2]);
+    const std::string gridImage = open(original);
+    out.str("");
+    const std::vector<std::string> before = stripsForStandardOutput();
+    reelhost::SaveRequest request;
+    request.image = gridImage;
+    request.strip = reelhost::StandardOutput;
+    request.standardOutput = std::fopen(piped.c_str(), "wb");
+    ASSERT_TRUE(request.standardOutput);
+    reelhost::saveStrip(host, request, out);
+    std::fclose(request.standardOutput);
+    EXPECT_EQ(strip::readFile(piped), strip::readFile(original));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(stripsForStandardOutput(), before);
+
+    std::filesystem::resize_file(gridImage, std::filesystem::file_size(gridImage) - 1);
+    request.standardOutput = std::fopen(piped.c_str(), "wb");
+    ASSERT_TRUE(request.standardOutput);
+    EXPECT_NE(failureOf([&] { reelhost::saveStrip(host, request, out); }), "");
+    std::fclose(request.standardOutput);
+    EXPECT_TRUE(strip::readFile(piped).empty());
+    EXPECT_EQ(stripsForStandardOutput(), before);
+}
+
 // A sidecar the module would refuse, or whose strip it could not write, is
 // refused first with the field and the limit.
 TEST_F(CommandTest, ABadSidecarSaysWhichFieldAndLimit) {
