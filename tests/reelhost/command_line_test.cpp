@@ -96,7 +96,9 @@ FailedRun missingModule(strip::TempFiles& files, const char* command, const std:
 #ifdef _WIN32
     const std::string reason = "cannot load the module " + module + ": ";
 #else
-    const std::string reason = "the native program loads no module from a file; ./reelhost --windows --module " + module;
+    // Run as the release runs it, without the checkout's launcher.
+    const std::string reason = "the native program loads no module from a file; the Windows program of the release "
+                               "for Windows can: reelhost.exe --module " + module;
 #endif
     return {{"--module", module, command}, task, reason};
 }

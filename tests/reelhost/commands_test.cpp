@@ -192,7 +192,8 @@ TEST_P(Commands, AFailedSaveLeavesTheTargetAsItWas) {
          },
          // Natively the module's message is a record, which the program says it cannot show.
          reelhost::NativeProgram ? "ResultGeometryChanged (1): the image no longer fits the strip's layout; the "
-                                   "native program cannot show the module's message; ./reelhost --windows save ... can"
+                                   "native program cannot show the module's message; the Windows program of the release for "
+                                   "Windows can: reelhost.exe save ..."
                                  : "ResultGeometryChanged (1)"},
         {"failed write", [&] {
              host.faults.supportFileCall = 1;
