@@ -9,7 +9,6 @@ namespace images {
 
 struct ZlibInflater::State {
     inflate_state stream;
-    bool ended = false;
     bool headerSeen = false;
 };
 
@@ -31,10 +30,6 @@ ZlibInflater::~ZlibInflater() = default;
 
 bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step) {
     step = Step{};
-    if (state_->ended) {
-        step.ended = true;
-        return true;
-    }
     if (!state_->headerSeen && inSize > 0) {
         if (!windowAllowed(in[0])) return false;
         state_->headerSeen = true;
@@ -51,7 +46,7 @@ bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_
     step.consumed = inGiven - s.avail_in;
     step.produced = outGiven - s.avail_out;
     if (result != ISAL_DECOMP_OK && result != ISAL_END_INPUT && result != ISAL_OUT_OVERFLOW) return false;
-    if (s.block_state == ISAL_BLOCK_FINISH) state_->ended = step.ended = true;
+    if (s.block_state == ISAL_BLOCK_FINISH) step.ended = true;
     return true;
 }
 
