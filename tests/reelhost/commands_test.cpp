@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "command_failure.h"
@@ -405,13 +407,39 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     EXPECT_EQ(strip::readFile(target), strip::readFile(original));
 }
 
-// Strips the temporary folder holds for standard output, as save and pack name them.
-std::vector<std::string> stripsForStandardOutput() {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename().string().rfind("reelhost-strip-", 0) == 0) found.push_back(entry.path().string());
-    return found;
-}
+// A temporary folder of this test's own while it lives, so that what other
+// tests running at the same time leave there is not counted.
+class OwnTemporaryFolder {
+public:
+    explicit OwnTemporaryFolder(const std::string& path) : path_(path) {
+        std::filesystem::create_directory(path_);
+        const char* was = std::getenv(Variable);
+        if (was) was_ = was;
+        set(path_.c_str());
+    }
+    ~OwnTemporaryFolder() {
+        set(was_ ? was_->c_str() : nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    // What the folder holds.
+    std::vector<std::string> held() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().string());
+        return found;
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr const char* Variable = "TMP";  // GetTempPath's first choice
+    static void set(const char* value) { _putenv_s(Variable, value ? value : ""); }
+#else
+    static constexpr const char* Variable = "TMPDIR";
+    static void set(const char* value) { value ? setenv(Variable, value, 1) : unsetenv(Variable); }
+#endif
+    std::string path_;
+    std::optional<std::string> was_;
+};
 
 // save -o - sends the whole strip down standard output and nothing else; a
 // failed one sends nothing; neither leaves its temporary strip behind.
@@ -420,7 +448,8 @@ TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
     strip::writeStrip(original, Strips[2]);
     const std::string gridImage = open(original);
     out.str("");
-    const std::vector<std::string> before = stripsForStandardOutput();
+    const OwnTemporaryFolder temporary(files.path("temporary"));
+    ASSERT_TRUE(std::filesystem::equivalent(std::filesystem::temp_directory_path(), files.made.back()));
     reelhost::SaveRequest request;
     request.image = gridImage;
     request.strip = reelhost::StandardOutput;
@@ -430,7 +459,7 @@ TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
     std::fclose(request.standardOutput);
     EXPECT_EQ(strip::readFile(piped), strip::readFile(original));
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(stripsForStandardOutput(), before);
+    EXPECT_TRUE(temporary.held().empty());
 
     std::filesystem::resize_file(gridImage, std::filesystem::file_size(gridImage) - 1);
     request.standardOutput = std::fopen(piped.c_str(), "wb");
@@ -438,7 +467,7 @@ TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
     EXPECT_NE(failureOf([&] { reelhost::saveStrip(host, request, out); }), "");
     std::fclose(request.standardOutput);
     EXPECT_TRUE(strip::readFile(piped).empty());
-    EXPECT_EQ(stripsForStandardOutput(), before);
+    EXPECT_TRUE(temporary.held().empty());
 }
 
 // A sidecar the module would refuse, or whose strip it could not write, is
