@@ -11,6 +11,10 @@
 #include <optional>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "command_failure.h"
 #include "commands.h"
 #include "host_error.h"
@@ -431,8 +435,8 @@ public:
 
 private:
 #ifdef _WIN32
-    static constexpr const char* Variable = "TMP";  // GetTempPath's first choice
-    static void set(const char* value) { _putenv_s(Variable, value ? value : ""); }
+    static constexpr const char* Variable = "TMP";  // GetTempPath's first choice, from the process's own block
+    static void set(const char* value) { SetEnvironmentVariableA(Variable, value); }
 #else
     static constexpr const char* Variable = "TMPDIR";
     static void set(const char* value) { value ? setenv(Variable, value, 1) : unsetenv(Variable); }
@@ -449,7 +453,8 @@ TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
     const std::string gridImage = open(original);
     out.str("");
     const OwnTemporaryFolder temporary(files.path("temporary"));
-    ASSERT_TRUE(std::filesystem::equivalent(std::filesystem::temp_directory_path(), files.made.back()));
+    const auto asFolder = [](const std::filesystem::path& p) { return (p / "").lexically_normal(); };
+    ASSERT_EQ(asFolder(std::filesystem::temp_directory_path()), asFolder(files.made.back()));
     reelhost::SaveRequest request;
     request.image = gridImage;
     request.strip = reelhost::StandardOutput;
