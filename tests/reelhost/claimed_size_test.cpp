@@ -41,10 +41,11 @@ void putChunk(std::string& png, const char* type, const std::string& data) {
 }
 
 // A frame of 8000 x 16383 pixels (524 MB), as a PNG header whose image data
-// ends in its first row, and the sidecar of a strip of that one frame.
-std::vector<std::string> imageWithoutPixels(strip::TempFiles& files) {
+// ends in its first row, and the sidecar of a strip of that one frame. An
+// interlaced one is decoded whole.
+std::vector<std::string> imageWithoutPixels(strip::TempFiles& files, bool interlaced) {
     std::string png = "\x89PNG\r\n\x1a\n";
-    putChunk(png, "IHDR", std::string("\0\0\x1f\x40\0\0\x3f\xff\x08\x06\0\0\0", 13));
+    putChunk(png, "IHDR", std::string("\0\0\x1f\x40\0\0\x3f\xff\x08\x06\0\0", 12) + char(interlaced));
     const Bytef row[5] = {};
     Bytef data[64];
     uLongf size = sizeof data;
@@ -74,7 +75,8 @@ std::vector<std::string> trailerOnly(strip::TempFiles& files, const char* comman
 const ClaimedSize Claims[] = {
     {"InfoOfATrailer", [](strip::TempFiles& f) { return trailerOnly(f, "info"); }, 2047},
     {"OpenOfATrailer", [](strip::TempFiles& f) { return trailerOnly(f, "open"); }, 2047},
-    {"SaveOfAnImageWithoutPixels", imageWithoutPixels, 500},
+    {"SaveOfAnImageWithoutPixels", [](strip::TempFiles& f) { return imageWithoutPixels(f, false); }, 500},
+    {"SaveOfAnInterlacedImageWithoutPixels", [](strip::TempFiles& f) { return imageWithoutPixels(f, true); }, 500},
 };
 
 class ClaimedSizes : public ::testing::TestWithParam<ClaimedSize> {};
