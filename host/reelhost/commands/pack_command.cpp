@@ -14,6 +14,7 @@
 #include "image_file_rows.h"
 #include "input_file.h"
 #include "pack_layout.h"
+#include "printed_names.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
@@ -154,7 +155,7 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, 
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
     target.commit();
     if (target.toStandardOutput()) return;
-    out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
+    out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";
     out << ", grid " << layout.gridRows << " x " << layout.gridColumns << " (rows x columns)\n";

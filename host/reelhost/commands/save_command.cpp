@@ -9,6 +9,7 @@
 #include "host_error.h"
 #include "image_files.h"
 #include "image_window.h"
+#include "printed_names.h"
 #include "program_kind.h"
 #include "reelpack/host_interface.h"
 #include "result_names.h"
@@ -83,7 +84,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out, 
                                     : describeResult(result, request.strip)) +
                               moduleMessage(watcher));
     strip.commit();
-    if (!strip.toStandardOutput()) out << "wrote " << request.strip << "\n";
+    if (!strip.toStandardOutput()) out << "wrote " << printable(request.strip) << "\n";
 }
 
 }  // namespace reelhost

@@ -26,17 +26,25 @@ std::string inTemporaryFolder() {
 
 StripTarget::StripTarget(const std::string& target, std::FILE* standardOutput)
     : standardOutput_(target == StandardOutput ? standardOutput : nullptr),
-      file_(standardOutput_ ? inTemporaryFolder() : target) {}
+      file_(group_.add(standardOutput_ ? inTemporaryFolder() : target)) {}
 
-void StripTarget::commit() {
-    if (!standardOutput_) return file_.commit();
-    StdioFile in(file_.path(), "rb");
-    std::vector<char> buffer(1 << 20);
-    while (const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get()))
-        if (std::fwrite(buffer.data(), 1, got, standardOutput_) != got) break;
-    if (std::ferror(in.get())) throw host::HostError(file_.path() + ": cannot be read back");
-    if (std::ferror(standardOutput_) || std::fflush(standardOutput_) != 0)
-        throw host::HostError("standard output: cannot be written: " + host::writeErrorText(standardOutput_));
+void StripTarget::commit(RunState& run) {
+    if (!standardOutput_) return group_.commit(run);
+    // As a commit: a cancel before it sends nothing, one during it waits.
+    if (!run.beginCommit()) throw host::HostError("cancelled");
+    try {
+        StdioFile in(file_.path(), "rb");
+        std::vector<char> buffer(1 << 20);
+        while (const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get()))
+            if (std::fwrite(buffer.data(), 1, got, standardOutput_) != got) break;
+        if (std::ferror(in.get())) throw host::HostError(file_.path() + ": cannot be read back");
+        if (std::ferror(standardOutput_) || std::fflush(standardOutput_) != 0)
+            throw host::HostError("standard output: cannot be written: " + host::writeErrorText(standardOutput_));
+    } catch (...) {
+        run.commitFailed();
+        throw;
+    }
+    run.commitDone();
 }
 
 }  // namespace reelhost

@@ -19,12 +19,14 @@ public:
 
     const std::string& path() const { return file_.path(); }  // where the module writes
     bool toStandardOutput() const { return standardOutput_ != nullptr; }
-    // Puts the strip in place, or copies it to standard output; throws host::HostError.
-    void commit();
+    // Puts the strip in place, or copies it to standard output; throws
+    // host::HostError, "cancelled" for a cancel that came first.
+    void commit(RunState& run = processRun());
 
 private:
     std::FILE* standardOutput_;  // null for a file
-    PendingFile file_;
+    PendingGroup group_;
+    const PendingFile& file_;
 };
 
 }  // namespace reelhost
