@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -48,6 +49,12 @@ void closeModuleFile(intptr_t file);
 }  // namespace host
 
 namespace reelhost {
+
+// The program's arguments in UTF-8, its name first: under Windows from the
+// wide command line, whatever the code page.
+std::vector<std::string> programArguments(int argc, char** argv);
+// Standard input, output and error in binary mode, and a console that shows UTF-8.
+void prepareStandardStreams();
 
 // fopen with mode "rb" or "wb"; null on failure, with the system's reason.
 std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason);
