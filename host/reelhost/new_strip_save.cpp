@@ -1,22 +1,20 @@
 #include "new_strip_save.h"
 
-#include "pending_file.h"
 #include "result_names.h"
 
 namespace reelhost {
 
 StripLayout saveNewStrip(host::Host& host, const LayoutRecord& record, const FrameFeed::OpenFrame& openFrame,
-                         bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, const std::string& strip) {
+                         bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, StripTarget& target,
+                         const std::string& strip) {
     const StripLayout layout = decodeLayout(record);
     FrameFeed feed(layout, openFrame, framesHoldLeadingRows, leadingColour);
     host::Document doc;
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
     doc.documentInfo = record;
-    PendingGroup outputs;
-    const PendingFile& target = outputs.add(strip);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), strip);
-    outputs.commit();
+    target.commit();
     return layout;
 }
 

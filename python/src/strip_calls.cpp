@@ -79,10 +79,11 @@ void writeFrames(host::Host& host, const std::string& strip, const Cells& cells,
     s.fields = fieldsOf(given);
     const host::ImageShape cell = shapeOf(int32_t(cells.rows), int32_t(cells.cols));
     const size_t cellBytes = size_t(cells.rows) * cell.rowBytes();
+    StripTarget target(strip, nullptr);  // a file, whatever its name
     saveNewStrip(
         host, newStripLayout(s),
         [&](int32_t k) { return std::make_unique<ArrayRowSource>(cells.bytes + size_t(k) * cellBytes, cell); }, true,
-        {}, strip);
+        {}, target, strip);
 }
 
 void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int64_t rows, int64_t cols,

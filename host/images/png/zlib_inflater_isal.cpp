@@ -1,6 +1,5 @@
 #include <isa-l.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "zlib_inflater.h"
@@ -9,7 +8,17 @@ namespace images {
 
 struct ZlibInflater::State {
     inflate_state stream;
+    bool headerSeen = false;
 };
+
+namespace {
+
+// ISA-L reads any window size from the header; zlib, libspng and the Windows
+// program refuse one above 32 KiB (CINFO above 7), and so must this reader,
+// so that one file gets one verdict.
+bool windowAllowed(uint8_t cmf) { return (cmf >> 4) <= 7; }
+
+}  // namespace
 
 ZlibInflater::ZlibInflater() : state_(std::make_unique<State>()) {
     isal_inflate_init(&state_->stream);
@@ -19,20 +28,14 @@ ZlibInflater::ZlibInflater() : state_(std::make_unique<State>()) {
 ZlibInflater::~ZlibInflater() = default;
 
 bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step) {
-    step = Step{};
-    inflate_state& s = state_->stream;
-    // ISA-L counts in uint32_t.
-    constexpr size_t Piece = size_t(1) << 30;
-    s.next_in = const_cast<uint8_t*>(in);
-    s.avail_in = uint32_t(std::min(inSize, Piece));
-    s.next_out = out;
-    s.avail_out = uint32_t(std::min(outSize, Piece));
-    uint32_t inGiven = s.avail_in, outGiven = s.avail_out;
-    int result = isal_inflate(&s);
-    step.consumed = inGiven - s.avail_in;
-    step.produced = outGiven - s.avail_out;
+    if (!state_->headerSeen && inSize > 0) {
+        if (!windowAllowed(in[0])) return false;
+        state_->headerSeen = true;
+    }
+    const int result =
+        runOnce(state_->stream, in, inSize, out, outSize, step, [](inflate_state& s) { return isal_inflate(&s); });
     if (result != ISAL_DECOMP_OK && result != ISAL_END_INPUT && result != ISAL_OUT_OVERFLOW) return false;
-    if (s.block_state == ISAL_BLOCK_FINISH) step.ended = true;
+    if (state_->stream.block_state == ISAL_BLOCK_FINISH) step.ended = true;
     return true;
 }
 
