@@ -84,4 +84,14 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
 
 constexpr const char* FramesFieldsName = "strip.reelpack";
 
+// The first frame of a strip, whole cell, fitted into size x size pixels
+// (aspect kept, never enlarged) by the area filter, as a PNG: a file
+// manager's thumbnail. Only the trailer and the first cell are read.
+struct ThumbnailRequest {
+    std::string strip, image;
+    int32_t size = 256;
+};
+constexpr int32_t MaxThumbnailSize = 32767;  // the largest side an image of the module has
+void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostream& out);
+
 }  // namespace reelhost
