@@ -154,8 +154,7 @@ const Command Commands[] = {
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.thumbnail.strip, "strip file")->required()->check(ExistingInput);
          command.add_option("-o,--output", r.thumbnail.image, "PNG to write, whatever its name")->required();
-         command.add_option("--size", r.thumbnail.size, "the square's side in pixels; a smaller frame keeps its size")
-             ->check(CLI::Range(1, int(MaxThumbnailSize)))
+         command.add_option("--size", r.thumbnail.size, "the square's side in pixels, 1 to 32767; a smaller frame keeps its size")
              ->capture_default_str();
      },
      [](const Requests& r) { return "cannot make a thumbnail of " + r.thumbnail.strip; }, true,
