@@ -1,0 +1,143 @@
+// file-reelpack: the GIMP 2.10 plug-in that opens strips and exports them,
+// through the host library driving the module as reelhost does. GIMP starts
+// it once for every call of one of its procedures.
+#include <libgimp/gimp.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "export_strip.h"
+#include "host.h"
+#include "host_error.h"
+#include "load_strip.h"
+#include "module_loader.h"
+#include "temporary_files.h"
+
+namespace {
+
+constexpr const char* LoadGrid = "file-reelpack-load";
+constexpr const char* LoadFrames = "file-reelpack-load-frames";
+constexpr const char* Save = "file-reelpack-save";
+constexpr const char* MimeType = "application/x-reelpack";
+constexpr const char* Extensions = "rpk";
+// The trailer's magic, 36 bytes before the end of the file.
+constexpr const char* Magic = "-36,string,Tqpk";
+
+void query() {
+    static const GimpParamDef loadArguments[] = {
+        {GIMP_PDB_INT32, const_cast<gchar*>("run-mode"), const_cast<gchar*>("The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }")},
+        {GIMP_PDB_STRING, const_cast<gchar*>("filename"), const_cast<gchar*>("The name of the file to load")},
+        {GIMP_PDB_STRING, const_cast<gchar*>("raw-filename"), const_cast<gchar*>("The name entered")},
+    };
+    static const GimpParamDef loadResults[] = {
+        {GIMP_PDB_IMAGE, const_cast<gchar*>("image"), const_cast<gchar*>("Output image")},
+    };
+    static const GimpParamDef saveArguments[] = {
+        {GIMP_PDB_INT32, const_cast<gchar*>("run-mode"), const_cast<gchar*>("The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }")},
+        {GIMP_PDB_IMAGE, const_cast<gchar*>("image"), const_cast<gchar*>("Input image")},
+        {GIMP_PDB_DRAWABLE, const_cast<gchar*>("drawable"), const_cast<gchar*>("Drawable to export (the image's layers are taken)")},
+        {GIMP_PDB_STRING, const_cast<gchar*>("filename"), const_cast<gchar*>("The name of the file to export the image in")},
+        {GIMP_PDB_STRING, const_cast<gchar*>("raw-filename"), const_cast<gchar*>("The name entered")},
+    };
+    const auto install = [](const char* name, const char* blurb, const char* help, const char* label,
+                            const char* types, const GimpParamDef* arguments, int argumentCount,
+                            const GimpParamDef* results, int resultCount) {
+        gimp_install_procedure(name, blurb, help, "Reelpack developers", "Reelpack developers", "2026", label, types,
+                               GIMP_PLUGIN, argumentCount, resultCount, arguments, results);
+    };
+    install(LoadGrid, "Opens a Reelpack strip as one grid image",
+            "The frames laid out as the module's grid, in one RGBA layer; the layout record goes into the "
+            "persistent parasite reelpack-layout, so that an export writes the strip again.",
+            "Reelpack strip", nullptr, loadArguments, G_N_ELEMENTS(loadArguments), loadResults,
+            G_N_ELEMENTS(loadResults));
+    install(LoadFrames, "Opens a Reelpack strip with one layer per frame",
+            "Each frame in a layer of its own, frame 0 at the bottom, named for Filters > Animation > Playback; "
+            "the layout record goes into the persistent parasite reelpack-layout.",
+            "Reelpack strip as frames", nullptr, loadArguments, G_N_ELEMENTS(loadArguments), loadResults,
+            G_N_ELEMENTS(loadResults));
+    install(Save, "Exports a Reelpack strip",
+            "A grid or frames image opened from a strip is written with its layout record; an image of two or "
+            "more layers of one size without one becomes a new strip of those frames, frame 0 at the bottom.",
+            "Reelpack strip", "RGB*, GRAY*, INDEXED*", saveArguments, G_N_ELEMENTS(saveArguments), nullptr, 0);
+    for (const char* load : {LoadGrid, LoadFrames}) {
+        gimp_register_file_handler_mime(load, MimeType);
+        gimp_register_magic_load_handler(load, Extensions, "", Magic);
+    }
+    // Found by its name or its magic, a strip opens as a grid; the frames are
+    // the second choice, taken by name.
+    gimp_register_file_handler_priority(LoadFrames, 1);
+    gimp_register_file_handler_mime(Save, MimeType);
+    gimp_register_save_handler(Save, Extensions, "");
+}
+
+// GIMP's progress bar, moved when the module reports a step that shows.
+std::function<void(int32_t, int32_t)> progressBar(const std::string& what) {
+    gimp_progress_init(what.c_str());
+    auto shown = std::make_shared<int>(-1);
+    return [shown](int32_t done, int32_t total) {
+        if (total <= 0) return;
+        const int permille = int(std::lround(1000.0 * done / total));
+        if (permille == *shown) return;
+        *shown = permille;
+        gimp_progress_update(permille / 1000.0);
+    };
+}
+
+void run(const gchar* name, gint argumentCount, const GimpParam* arguments, gint* resultCount, GimpParam** results) {
+    static GimpParam values[2];
+    *resultCount = 1;
+    *results = values;
+    values[0].type = GIMP_PDB_STATUS;
+    values[0].data.d_status = GIMP_PDB_SUCCESS;
+    const std::string procedure = name;
+    const bool saving = procedure == Save;
+    if (argumentCount < (saving ? 4 : 2)) {
+        values[0].data.d_status = GIMP_PDB_CALLING_ERROR;
+        return;
+    }
+    gegl_init(nullptr, nullptr);
+    const std::string path = arguments[saving ? 3 : 1].data.d_string ? arguments[saving ? 3 : 1].data.d_string : "";
+    std::string error;
+    try {
+        std::unique_ptr<host::Module> module = host::Module::load("");
+        host::Host host(*module);
+        host.onProgress = progressBar((saving ? "Exporting " : "Opening ") + path);
+        if (saving) {
+            gimpplugin::exportStrip(host, arguments[1].data.d_image, path);
+        } else {
+            const gint32 image =
+                procedure == LoadFrames ? gimpplugin::loadFrames(host, path) : gimpplugin::loadGrid(host, path);
+            *resultCount = 2;
+            values[1].type = GIMP_PDB_IMAGE;
+            values[1].data.d_image = image;
+        }
+        gimp_progress_update(1.0);
+        return;
+    } catch (const host::HostError& e) {
+        error = e.what();
+    } catch (const std::bad_alloc&) {
+        error = "there is not enough memory";
+    } catch (const std::exception& e) {
+        error = "an unexpected failure (" + std::string(e.what()) + ")";
+    }
+    static std::string message;  // GIMP reads the result after run returns
+    message = error;
+    *resultCount = 2;
+    values[0].data.d_status = GIMP_PDB_EXECUTION_ERROR;
+    values[1].type = GIMP_PDB_STRING;
+    values[1].data.d_string = const_cast<gchar*>(message.c_str());
+}
+
+const GimpPlugInInfo PlugInInfo = {nullptr, nullptr, query, run};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // GIMP ends a plug-in it quits or loses with exit(): its temporary files go.
+    std::atexit(reelhost::removeTemporaries);
+    return gimp_main(&PlugInInfo, argc, argv);
+}
