@@ -1,10 +1,11 @@
 #!/bin/bash
 # Installs on Debian 12 what is missing, then fetches the sources of the
 # libraries that Debian builds for Linux only.
-#   install-deps.sh [--native] [PACKAGE...]
+#   install-deps.sh [--native [--gimp]] [PACKAGE...]
 # With --native only what the native program's build needs (no wine, no
-# mingw); otherwise also the cross toolchain, wine and the test tools. Further
-# packages named as arguments come too, e.g. clang for the fuzz build.
+# mingw), and with --gimp GIMP too, for the plug-in; otherwise also the cross
+# toolchain, wine, GIMP and the test tools. Further packages named as
+# arguments come too, e.g. clang for the fuzz build.
 set -euo pipefail
 
 NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev)
@@ -15,21 +16,27 @@ WINDOWS_PACKAGES=(
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
 )
+# The plug-in's build and GIMP to run it, and what its desktop files are
+# tested with. Their recommendations (help, fonts, tools) serve neither: without
+# them GIMP's install takes a fraction of the time.
+GIMP_PACKAGES=(gimp libgimp2.0-dev shared-mime-info xdg-utils libglib2.0-bin)
 PACKAGES=("${NATIVE_PACKAGES[@]}")
+GIMP=()
 windows=1
 if [ "${1:-}" = --native ]; then
   shift
   windows=""
+  if [ "${1:-}" = --gimp ]; then
+    shift
+    GIMP=("${GIMP_PACKAGES[@]}")
+  fi
 else
   PACKAGES+=("${WINDOWS_PACKAGES[@]}")
+  GIMP=("${GIMP_PACKAGES[@]}")
 fi
 PACKAGES+=("$@")
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
+HERE="$(dirname "${BASH_SOURCE[0]}")"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 # libspng comes as Debian's source package, so apt needs its source entries:
@@ -43,14 +50,7 @@ if [ ! -f "$SOURCES" ]; then
   updated=1
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
-  fi
-  [ -n "$updated" ] || $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
+APT_UPDATED=$updated "$HERE/install-packages.sh" "${PACKAGES[@]}" --no-install-recommends "${GIMP[@]}"
 
 # Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
 # every name outside ASCII arrives changed.
@@ -59,4 +59,4 @@ if [ -n "$windows" ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
   $SUDO locale-gen >/dev/null
 fi
 
-"$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"
+"$HERE/fetch-libspng.sh"
