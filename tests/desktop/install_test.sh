@@ -48,4 +48,15 @@ left=$(cd "$HOME" && find . -type f ! -path './.local/share/mime/*' -o -path './
 [ "$left" = "$(printf '%s\n' ./.config/GIMP/2.10/plug-ins/other-plugin ./.local/share/mime/packages/other.xml)" ] ||
   fail "beside other files the uninstall left: $left"
 [ "$(type_of "$T/strip.rpk")" != application/x-reelpack ] || fail "after the second uninstall a strip is still a strip"
-echo "ok: installed, known, thumbnailed, uninstalled to nothing; other files kept"
+
+# GIMP itself finds the installed plug-in and its three procedures.
+rm -rf "$HOME" && mkdir "$HOME"
+"$ROOT/scripts/install-gimp-plugin.sh" >/dev/null 2>&1 || fail "the install for GIMP failed"
+timeout 120 gimp-console-2.10 -i -d -f -b '(gimp-quit 0)' </dev/null >"$T/gimp.log" 2>&1 ||
+  { cat "$T/gimp.log" >&2; fail "GIMP did not start and quit"; }
+procedures=$(grep -o '"file-reelpack[a-z-]*"' "$HOME/.config/GIMP/2.10/pluginrc" | sort -u | tr '\n' ' ')
+[ "$procedures" = '"file-reelpack-load" "file-reelpack-load-frames" "file-reelpack-save" ' ] ||
+  fail "GIMP registered $procedures"
+"$ROOT/scripts/install-gimp-plugin.sh" --uninstall >/dev/null || fail "the uninstall after GIMP failed"
+[ ! -e "$HOME/.config/GIMP/2.10/plug-ins/file-reelpack" ] || fail "the plug-in is left after the uninstall"
+echo "ok: installed, known, thumbnailed, uninstalled to nothing; other files kept; GIMP found the plug-in"
