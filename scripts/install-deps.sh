@@ -14,7 +14,7 @@ WINDOWS_PACKAGES=(
   wine wine32:i386 fonts-wine
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
-  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
+  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales python3
 )
 # The plug-in's build and GIMP to run it, and what its desktop files are
 # tested with. Their recommendations (help, fonts, tools) serve neither: without

@@ -25,7 +25,7 @@ run_thumbnailer() {
 png_size() {
   local w h bytes
   read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$1")
-  bytes=$(/usr/bin/python3 "$DECODER" "$1" | wc -c)
+  bytes=$(python3 "$DECODER" "$1" | wc -c)
   [ "$bytes" -eq $((w * h * 4)) ] || fail "$1 decodes to $bytes bytes, not $w x $h pixels"
   echo "$w x $h"
 }
