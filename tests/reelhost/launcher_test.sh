@@ -9,10 +9,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ "$kind" = native ]; then
   export REELHOST_NATIVE_BIN=$bin
-  # Any start of wine would leave this mark: the native program never needs it.
+  # Any start of wine or GIMP would leave its mark: the native program never
+  # needs either, not even for a thumbnail, the command that file managers run.
   mkdir "$work/path"
-  printf '#!/bin/sh\ntouch %q\nexit 1\n' "$work/wine-started" > "$work/path/wine"
-  chmod +x "$work/path/wine"
+  for program in wine gimp gimp-2.10 gimp-console gimp-console-2.10; do
+    printf '#!/bin/sh\ntouch %q\nexit 1\n' "$work/$program-started" > "$work/path/$program"
+    chmod +x "$work/path/$program"
+  done
   export PATH="$work/path:$PATH"
   run() { env -u REELHOST_WINDOWS "$launcher" "$@"; }
   mkstrip() { "$bin/mkstrip" "$@"; }
@@ -55,7 +58,9 @@ if [ "$kind" = native ]; then
     [[ $err == "reelhost: cannot "*": the native program "*"; ./reelhost --windows $command can" ]] ||
       fail "unexpected message for $command: $err"
   done
-  [ ! -e wine-started ] || fail "the native program started wine"
+  run thumbnail s.rpk -o thumb.png >/dev/null || fail "thumbnail failed"
+  started=$(cd "$work" && ls -- *-started 2>/dev/null)
+  [ -z "$started" ] || fail "the native program started ${started//-started/}"
 else
   help=$(env -u LC_ALL REELHOST_WINDOWS=1 "$launcher" --help) || fail "REELHOST_WINDOWS=1 --help failed"
   [[ $help == *"This is $program,"* ]] || fail "REELHOST_WINDOWS=1 does not run $program: $help"
