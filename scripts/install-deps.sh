@@ -15,6 +15,9 @@ WINDOWS_PACKAGES=(
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
 )
+# GIMP and its plug-in headers, for the GIMP plug-in and its tests; without
+# GIMP's recommends, which bring a desktop.
+GIMP_PACKAGES=(gimp libgimp2.0-dev)
 PACKAGES=("${NATIVE_PACKAGES[@]}")
 windows=1
 if [ "${1:-}" = --native ]; then
@@ -25,10 +28,13 @@ else
 fi
 PACKAGES+=("$@")
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+for p in "${PACKAGES[@]}"; do installed "$p" || missing+=("$p"); done
+missing_gimp=()
+if [ -n "$windows" ]; then
+  for p in "${GIMP_PACKAGES[@]}"; do installed "$p" || missing_gimp+=("$p"); done
+fi
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -50,6 +56,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   [ -n "$updated" ] || $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+  updated=1
+fi
+if [ ${#missing_gimp[@]} -gt 0 ]; then
+  echo "installing: ${missing_gimp[*]}" >&2
+  [ -n "$updated" ] || $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing_gimp[@]}"
 fi
 
 # Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
