@@ -16,9 +16,9 @@ WINDOWS_PACKAGES=(
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales python3
 )
-# The plug-in's build and GIMP to run it, and what its desktop files are
-# tested with. Their recommendations (help, fonts, tools) serve neither: without
-# them GIMP's install takes a fraction of the time.
+# GIMP and its plug-in headers, for the GIMP plug-in and its tests, and what
+# the desktop files are tested with; without GIMP's recommends, which bring a
+# desktop (help, fonts, tools) and take most of the install's time.
 GIMP_PACKAGES=(gimp libgimp2.0-dev shared-mime-info xdg-utils libglib2.0-bin)
 PACKAGES=("${NATIVE_PACKAGES[@]}")
 GIMP=()

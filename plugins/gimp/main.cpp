@@ -24,6 +24,7 @@ constexpr const char* LoadFrames = "file-reelpack-load-frames";
 constexpr const char* Save = "file-reelpack-save";
 constexpr const char* MimeType = "application/x-reelpack";
 constexpr const char* Extensions = "rpk";
+constexpr size_t PluginTileCache = size_t(16) << 20;
 // The trailer's magic, 36 bytes before the end of the file.
 constexpr const char* Magic = "-36,string,Tqpk";
 
@@ -99,7 +100,15 @@ void run(const gchar* name, gint argumentCount, const GimpParam* arguments, gint
         values[0].data.d_status = GIMP_PDB_CALLING_ERROR;
         return;
     }
+    // babl's cache of conversions, read at its start, takes some 360 MB once
+    // GIMP has filled it; the plug-in passes GIMP's own pixel format, which
+    // needs no conversion, so it starts babl without.
+    g_setenv("BABL_INHIBIT_CACHE", "1", FALSE);
     gegl_init(nullptr, nullptr);
+    // GIMP hands its plug-ins the cache size of GIMP itself; the plug-in keeps
+    // only a window of the image, and the tiles it has written belong to GIMP.
+    g_object_set(gegl_config(), "tile-cache-size", guint64(PluginTileCache), nullptr);
+
     const std::string path = arguments[saving ? 3 : 1].data.d_string ? arguments[saving ? 3 : 1].data.d_string : "";
     std::string error;
     try {
