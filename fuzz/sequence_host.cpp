@@ -240,16 +240,16 @@ int32_t SequenceHost::hostCallback(int32_t selector, HostSlot* data) {
     const bool offersGet = (h->faults_.kind & 0x10) == 0, offersSet = (h->faults_.kind & 0x20) == 0;
     Fixed16* pair = nullptr;
     switch (selector) {
-    case 0:
-        *data = (*data == 12 && offersGet) || (*data == 13 && offersSet) ? 1 : 0;
+    case CallbackQuery:
+        *data = (*data == CallbackGetPitch && offersGet) || (*data == CallbackSetPitch && offersSet) ? 1 : 0;
         return 0;
-    case 12:
+    case CallbackGetPitch:
         if (!offersGet) return -1;
         pair = reinterpret_cast<Fixed16*>(*data);
         pair[0] = h->pitch_[0];
         pair[1] = h->pitch_[1];
         return 0;
-    case 13:
+    case CallbackSetPitch:
         if (!offersSet) return -1;
         pair = reinterpret_cast<Fixed16*>(*data);
         h->pitchSent_[0] = pair[0];

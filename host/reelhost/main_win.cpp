@@ -11,7 +11,7 @@
 
 #include "command_line.h"
 #include "console_cancel.h"
-#include "utf8.h"
+#include "system.h"
 
 int main() {
     reelhost::installCancelHandlers();  // before anything, so that no cancel is lost

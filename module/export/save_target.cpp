@@ -1,7 +1,7 @@
 #include "save_target.h"
 
 #include "../shell/document_record.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 
 bool planSaveTarget(ModuleState* state, StripPlan* plan) {
     const StripLayout* layout = documentRecord(state->params);

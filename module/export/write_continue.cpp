@@ -4,7 +4,7 @@
 #include "../shell/document_record.h"
 #include "../shell/handlers.h"
 #include "../shell/host_services.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 #include "write_state.h"
 
 namespace {

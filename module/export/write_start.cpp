@@ -1,7 +1,7 @@
 // The start and the finish of a write: the band buffer and its release.
 #include "../shell/handlers.h"
 #include "../shell/lent_buffer.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 #include "save_target.h"
 
 namespace {

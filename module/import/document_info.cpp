@@ -3,7 +3,7 @@
 #include "../format/byte_helpers.h"
 #include "../shell/document_record.h"
 #include "../shell/host_services.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 
 int16_t ensureDocumentInfo(ModuleState* state) {
     HostParams* params = state->params;

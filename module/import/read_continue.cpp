@@ -2,15 +2,10 @@
 #include "../format/byte_helpers.h"
 #include "../shell/handlers.h"
 #include "../shell/host_services.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 #include "read_state.h"
 
-enum : int32_t {
-    CallbackQuery = 0,
-    CallbackGetPitch = 12,
-    CallbackSetPitch = 13,
-    GapByte = 0xBF,
-};
+enum : int32_t { GapByte = 0xBF };
 
 namespace {
 

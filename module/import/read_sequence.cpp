@@ -6,7 +6,7 @@
 #include "../shell/handlers.h"
 #include "../shell/lent_buffer.h"
 #include "../shell/prepare_no_pixels.h"
-#include "../shell/result_codes.h"
+#include "../include/reelpack/result_codes.h"
 #include "document_info.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "dispatch.h"
 
 #include "handlers.h"
-#include "result_codes.h"
+#include "../include/reelpack/result_codes.h"
 
 typedef void (*Handler)(ModuleState*);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../format/strip_layout.h"
-#include "host_params.h"
+#include "../include/reelpack/host_params.h"
 
 // The record the handle's master pointer holds now (the host may move it between
 // calls, so fetch it anew); null without a handle or with an empty master pointer.

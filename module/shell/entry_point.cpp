@@ -2,7 +2,7 @@
 #include "dispatch.h"
 #include "handlers.h"
 #include "host_services.h"
-#include "result_codes.h"
+#include "../include/reelpack/result_codes.h"
 #include "../resources/messages.h"
 
 static ModuleState* stateOf(HostSlot* dataSlot) {

@@ -1,7 +1,7 @@
 #include "lent_buffer.h"
 
 #include "host_services.h"
-#include "result_codes.h"
+#include "../include/reelpack/result_codes.h"
 
 void requestLentBuffer(ModuleState* state, int32_t size) {
     releaseLentBuffer(state);

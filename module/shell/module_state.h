@@ -2,7 +2,7 @@
 // keeps it in a handle in its data slot; the module never frees it.
 #pragma once
 
-#include "host_params.h"
+#include "../include/reelpack/host_params.h"
 
 struct ModuleState {
     HostParams* params;   // refreshed by every call

@@ -1,6 +1,6 @@
 // Writing a file from its start without O_TRUNC on an empty one: it must still
 // empty a file that holds something, and give the system's reason.
-#include "rewrite_open.h"
+#include "system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "../../format/strip_plan.h"
-#include "../../shell/host_params.h"
-#include "../../shell/result_codes.h"
+#include "host_params.h"
+#include "result_codes.h"
 
 // The steps of the three operations, in the order a host calls them.
 enum Selector : int32_t {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hostkit_test_hooks.h"
+#include "include/reelpack/result_codes.h"
 #include "io/trailer_io.h"
-#include "shell/result_codes.h"
 #include "strip_builder.h"
 
 namespace {

@@ -1,0 +1,34 @@
+#include "input_file.h"
+
+#include <filesystem>
+
+#include "system.h"
+
+namespace reelhost {
+
+FileKind fileKind(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(fs::u8path(path), error).type()) {
+    case fs::file_type::regular: return FileKind::Regular;
+    case fs::file_type::directory: return FileKind::Folder;
+    case fs::file_type::fifo: return FileKind::Pipe;
+    case fs::file_type::not_found:
+    case fs::file_type::none: return nameListed(path) ? FileKind::Other : FileKind::Missing;
+    default: return FileKind::Other;
+    }
+}
+
+std::string inputFileProblem(const std::string& path) {
+    switch (fileKind(path)) {
+    case FileKind::Regular: return "";
+    case FileKind::Missing: return "File does not exist: " + path;
+    case FileKind::Folder: return path + " is a folder, not a file";
+    case FileKind::Pipe:
+        return path + " is a named pipe; reelhost reads its inputs from files it can seek in: write the data to a file first";
+    case FileKind::Other: break;
+    }
+    return path + " is not a file that reelhost can read (a named pipe or a device?): write the data to a file first";
+}
+
+}  // namespace reelhost
