@@ -21,7 +21,7 @@ BIN="$ROOT/build/linux/bin"
 W="$ROOT/build/bench-gimp"
 mkdir -p "$W"
 cd "$W"
-source "$ROOT/tests/gimp/gimp_session.sh"
+source "$ROOT/scripts/gimp-session.sh"
 rm -rf "$W/gimp-home"
 gimp_session_start "$W" "$BIN/file-reelpack"
 # The plug-in as GIMP starts it, under /usr/bin/time: one line per start.
@@ -88,18 +88,18 @@ echo "GIMP $(gimp-console-2.10 --version | awk '{print $NF}'), median of $runs a
 for pin in all pinned; do
   echo
   echo "$pin cores$([ "$pin" = pinned ] && echo ' (taskset -c 0,1)')"
-  printf '%-16s %8s %8s %8s %8s %8s %10s %10s\n' strip quit load "tiff" "png" "load/tif" "load/png" "plug-in peak"
+  printf '%-18s %8s %8s %8s %8s %8s %10s %10s\n' strip quit load "tiff" "png" "load/tif" "load/png" "plug-in peak"
   for s in "${sizes[@]}"; do
     l=$(over $pin $s load-rpk) lt=$(over $pin $s load-tif) lp=$(over $pin $s load-png)
-    printf '%-16s %8s %8s %8s %8s %8s %10s %12s\n' "$s.rpk ($(( $(stat -c %s $s.rpk) / 1000000 )) MB)" \
+    printf '%-18s %8s %8s %8s %8s %8s %10s %12s\n' "$s.rpk ($(( $(stat -c %s $s.rpk) / 1000000 )) MB)" \
       "$(fmt "$(med "$pin $s quit")")" "$(fmt "$l")" "$(fmt "$lt")" "$(fmt "$lp")" "$(ratio "$l" "$lt")" "$(ratio "$l" "$lp")" "$(peak $pin $s)"
   done
-  printf '%-16s %8s %8s %8s %8s %8s %10s\n' "" "" export "tiff" "png" "exp/tif" "exp/png"
+  printf '%-18s %8s %8s %8s %8s %8s %10s\n' "" "" export "tiff" "png" "exp/tif" "exp/png"
   for s in "${sizes[@]}"; do
     l=$(over $pin $s load-rpk)
     e=$(echo "$(over $pin $s export-rpk) - $l" | bc -l) et=$(echo "$(over $pin $s export-tif) - $l" | bc -l)
     ep=$(echo "$(over $pin $s export-png) - $l" | bc -l)
-    printf '%-16s %8s %8s %8s %8s %8s %10s\n' "$s.rpk" "" "$(fmt "$e")" "$(fmt "$et")" "$(fmt "$ep")" \
+    printf '%-18s %8s %8s %8s %8s %8s %10s\n' "$s.rpk" "" "$(fmt "$e")" "$(fmt "$et")" "$(fmt "$ep")" \
       "$(ratio "$e" "$et")" "$(ratio "$e" "$ep")"
   done
 done

@@ -63,8 +63,7 @@ else
   PLUGIN="$PREFIX/lib/gimp/2.0/plug-ins/file-reelpack"
   MIME_FILE="$PREFIX/share/mime/packages/reelpack-strip.xml"
   THUMBNAILER="$PREFIX/share/thumbnailers/reelpack.thumbnailer"
-  # The plug-in leaves the release's folder, so it takes ISA-L from Debian.
-  "$HERE/install-packages.sh" --no-install-recommends gimp libisal2 shared-mime-info
+  "$HERE/install-packages.sh" --no-install-recommends gimp shared-mime-info
 fi
 for f in "$PROGRAM" "$PLUGIN" "$MIME_FILE" "$THUMBNAILER"; do
   [ -f "$f" ] || { echo "install-gimp-plugin: $f is missing" >&2; exit 1; }

@@ -8,7 +8,7 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
 BIN="$(cd "${1:-$ROOT/build/linux/bin}" && pwd)"
 PYTHON=/usr/bin/python3
-source "$HERE/gimp_session.sh"
+source "$ROOT/scripts/gimp-session.sh"
 T="$(mktemp -d /tmp/reelpack-gimp-test.XXXXXX)"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$T"' EXIT
 cd "$T"
