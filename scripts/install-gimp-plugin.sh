@@ -78,17 +78,31 @@ for folder in "$PLUGINS" "$MIME/packages" "$THUMBNAILERS" "${MADE%/*}"; do
 done
 # A folder's name sorts after its parent's: in reverse the deepest come first.
 printf '%s\n' "${made[@]}" | sort -ru > "$MADE"
-install -m 755 "$PLUGIN" "$PLUGINS/file-reelpack"
-install -m 644 "$MIME_FILE" "$MIME/packages/reelpack-strip.xml"
+# Each file is written under a temporary name beside it and renamed over it
+# when complete: a failure leaves the old file or none, and a GIMP that runs
+# the old plug-in keeps it.
+pending=""
+trap '[ -z "$pending" ] || rm -f "$pending"' EXIT
+trap 'exit 130' INT TERM HUP
+place() {  # TARGET MODE, the content on standard input
+  pending=$(mktemp "$1.partial-XXXXXX")
+  cat > "$pending"
+  chmod "$2" "$pending"
+  mv -f "$pending" "$1"
+  pending=""
+}
+place "$PLUGINS/file-reelpack" 755 < "$PLUGIN"
+place "$MIME/packages/reelpack-strip.xml" 644 < "$MIME_FILE"
 # The thumbnailer runs the program by its full path, quoted: file managers
 # run it with a PATH of their own, and parse the line as a shell would.
-while IFS= read -r line; do
+thumbnailer=$(while IFS= read -r line; do
   case $line in
     TryExec=reelhost) line="TryExec=$PROGRAM" ;;
     "Exec=reelhost "*) line="Exec=\"$PROGRAM\" ${line#Exec=reelhost }" ;;
   esac
   printf '%s\n' "$line"
-done < "$THUMBNAILER" > "$THUMBNAILERS/reelpack.thumbnailer"
+done < "$THUMBNAILER")
+place "$THUMBNAILERS/reelpack.thumbnailer" 644 <<<"$thumbnailer"
 update-mime-database "$MIME"
 echo "installed for $(id -un):"
 echo "  $PLUGINS/file-reelpack (GIMP opens .rpk strips as a grid or as frames, and exports them)"
