@@ -2,7 +2,7 @@
 // area filter, as a PNG; what a file manager's thumbnailer runs. The open
 // stops once the first cell is in, so a strip of any length takes the same
 // few milliseconds: the trailer and one cell are all that is read.
-#include <iostream>
+#include <ostream>
 
 #include "area_filter.h"
 #include "commands.h"
@@ -12,17 +12,16 @@
 #include "pending_file.h"
 #include "result_names.h"
 #include "same_file.h"
-#include "strip_check.h"
+#include "strip_opening.h"
 
 namespace reelhost {
 
-void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostream& out) {
+void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostream& out, std::ostream& err) {
     if (request.size < 1 || request.size > MaxThumbnailSize)
         throw host::HostError("the size " + std::to_string(request.size) + " is outside 1 to " +
                               std::to_string(MaxThumbnailSize));
     refuseOutputOverInput(request.image, {request.strip});
-    const CheckedStrip checked = checkStripFile(request.strip);
-    if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+    const CheckedStrip checked = checkStripToOpen(request.strip, err);
     PendingFile image(request.image);
     host::ImageShape frame, fitted;
     FirstFrameStore store([&](const host::ImageShape& shape) {
