@@ -156,7 +156,7 @@ const Refusal Refusals[] = {
     {"OutputOverTheStrip", [](const std::string& p) { strip::writeStrip(p, strip::savedTrailer(2, 8, 8)); }, true,
      false, 256, "is named twice"},
     {"OutputInAMissingFolder", [](const std::string& p) { strip::writeStrip(p, strip::savedTrailer(2, 8, 8)); },
-     false, true, 256, "cannot create"},
+     false, true, 256, "cannot be created"},
     {"SizeZero", [](const std::string& p) { strip::writeStrip(p, strip::savedTrailer(2, 8, 8)); }, false, false, 0,
      "the size 0 is outside 1 to 32767"},
 };
