@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "record_plan.h"
 #include "reelpack/host_interface.h"
 
 namespace host {
@@ -28,6 +29,13 @@ std::string sizeText(const ImageShape& shape) {
 
 }  // namespace
 
+void checkImageSides(const std::string& name, int64_t cols, int64_t rows) {
+    if (cols > MaxImageSide || rows > MaxImageSide)
+        throw HostError(name + " is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                        " pixels; the host holds at most " + std::to_string(MaxImageSide) + " x " +
+                        std::to_string(MaxImageSide));
+}
+
 size_t imageBytes(const ImageShape& shape, const std::string& what) {
     // Half the address space at most: a vector's size must also fit a ptrdiff_t.
     if (shape.cols < 0 || shape.rows < 0 || shape.planes < 0 || bytesOf(shape) > uint64_t(PTRDIFF_MAX))
@@ -52,13 +60,7 @@ StripPlan planOf(const Document& doc) {
     if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
     StripLayout layout;
     std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
-    StripPlan plan{};
-    if (!planStoredGrid(&layout, &plan)) {
-        char reason[256];
-        refusalSentence(&plan.refusal, reason, sizeof reason);
-        throw HostError(std::string("the layout record gives no grid rows: ") + reason);
-    }
-    return plan;
+    return host::planOf(layout, false, "the layout record gives no grid rows");
 }
 
 }  // namespace

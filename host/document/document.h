@@ -26,6 +26,16 @@ struct Document {
     Fixed16 resolutionH = 0, resolutionV = 0;
 };
 
+// Fixed16 for printing.
+inline double fixedToDouble(Fixed16 v) { return v / 65536.0; }
+
+// The widest and tallest image the host holds: its image sizes are signed
+// 16-bit, as the parameter block carries them.
+constexpr int32_t MaxImageSide = INT16_MAX;
+// Throws HostError "name is C x R pixels; the host holds at most 32767 x 32767"
+// when a side is larger.
+void checkImageSides(const std::string& name, int64_t cols, int64_t rows);
+
 // The document's size as rows of bytes.
 ImageShape shapeOf(const Document& doc);
 // rows x cols x planes in bytes, checked; throws HostError naming what and its

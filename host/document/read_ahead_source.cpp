@@ -2,47 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <utility>
 
 #include "document.h"
-#include "host_error.h"
 
 namespace host {
 
-ReadAheadSource::ReadAheadSource(RowSource& inner) : inner_(inner), shape_(inner.shape()) {
-    try {
-        thread_ = std::thread(&ReadAheadSource::work, this);
-    } catch (const std::system_error& e) {
-        throw HostError(std::string("the thread that decodes the image ahead cannot be started: ") + e.what());
-    }
-}
-
-ReadAheadSource::~ReadAheadSource() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    asked_.notify_one();
-    thread_.join();
-}
-
-void ReadAheadSource::awaitDecoded(std::unique_lock<std::mutex>& lock) {
-    decoded_.wait(lock, [&] { return !busy_; });
-    if (error_) std::rethrow_exception(error_);
-}
+ReadAheadSource::ReadAheadSource(RowSource& inner)
+    : inner_(inner), shape_(inner.shape()), decoder_(startHandOff(1, "decodes the image ahead")) {}
 
 void ReadAheadSource::getRows(uint8_t* rows, int32_t count) {
     const size_t rowBytes = shape_.rowBytes();
-    int32_t taken = 0;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        awaitDecoded(lock);
-        taken = std::clamp(count, 0, held_);
-        if (taken > 0) std::memcpy(rows, ahead_.data() + size_t(first_) * rowBytes, size_t(taken) * rowBytes);
-        first_ += taken;
-        held_ -= taken;
-    }
+    decoder_->awaitOldest();
+    const int32_t taken = std::clamp(count, 0, held_);
+    if (taken > 0) std::memcpy(rows, ahead_.data() + size_t(first_) * rowBytes, size_t(taken) * rowBytes);
+    first_ += taken;
+    held_ -= taken;
     // Rows not decoded ahead come straight from the inner source, whose
     // thread is idle now; it refuses a count beyond the image.
     if (count > taken) inner_.getRows(rows + size_t(taken) * rowBytes, count - taken);
@@ -51,13 +25,10 @@ void ReadAheadSource::getRows(uint8_t* rows, int32_t count) {
 }
 
 bool ReadAheadSource::swapRows(std::vector<uint8_t>& rows, int32_t count) {
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        awaitDecoded(lock);
-        if (count <= 0 || count != held_ || first_ != 0 || rows.size() != ahead_.size()) return false;
-        rows.swap(ahead_);
-        held_ = 0;
-    }
+    decoder_->awaitOldest();
+    if (count <= 0 || count != held_ || first_ != 0 || rows.size() != ahead_.size()) return false;
+    rows.swap(ahead_);
+    held_ = 0;
     given_ += count;
     askAhead(count);
     return true;
@@ -71,34 +42,11 @@ void ReadAheadSource::askAhead(int32_t count) {
     ImageShape band = shape_;
     band.rows = next;
     if (ahead_.size() < size_t(next) * rowBytes) holdRows(ahead_, band, "the rows decoded ahead");
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wanted_ = next;
-        busy_ = true;
-        first_ = 0;
-    }
-    asked_.notify_one();
-}
-
-void ReadAheadSource::work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        asked_.wait(lock, [&] { return stopping_ || wanted_ > 0; });
-        if (stopping_) return;
-        const int32_t count = std::exchange(wanted_, 0);
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-            inner_.getRows(ahead_.data(), count);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        lock.lock();
-        held_ = error ? 0 : count;
-        error_ = error;
-        busy_ = false;
-        decoded_.notify_one();
-    }
+    first_ = 0;
+    decoder_->post([this, next] {
+        inner_.getRows(ahead_.data(), next);
+        held_ = next;
+    });
 }
 
 }  // namespace host

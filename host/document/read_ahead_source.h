@@ -4,12 +4,10 @@
 // It holds one request's rows more than its caller.
 #pragma once
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
+#include "hand_off.h"
 #include "image_rows.h"
 
 namespace host {
@@ -20,7 +18,7 @@ public:
     // that thread from then on, and by no one else while this lives.
     explicit ReadAheadSource(RowSource& inner);
     // Waits for the rows being decoded, if any.
-    ~ReadAheadSource() override;
+    ~ReadAheadSource() override = default;
     ReadAheadSource(const ReadAheadSource&) = delete;
     ReadAheadSource& operator=(const ReadAheadSource&) = delete;
 
@@ -33,25 +31,17 @@ public:
     bool swapRows(std::vector<uint8_t>& rows, int32_t count) override;
 
 private:
-    // Waits for the thread; throws what it met.
-    void awaitDecoded(std::unique_lock<std::mutex>& lock);
     // After count rows were given: the thread decodes as many again.
     void askAhead(int32_t count);
-    void work();
 
     RowSource& inner_;
     const ImageShape shape_;
     int32_t given_ = 0;  // rows handed out or on their way
 
-    std::mutex mutex_;
-    std::condition_variable asked_, decoded_;
-    int32_t wanted_ = 0;      // rows the thread is to decode next
-    bool busy_ = false;       // from a request until its rows or error are in
-    bool stopping_ = false;
+    // The thread's while a request is out, the caller's once it is awaited.
     std::vector<uint8_t> ahead_;  // rows decoded ahead, from first_ on
     int32_t first_ = 0, held_ = 0;
-    std::exception_ptr error_;    // what decoding them threw
-    std::thread thread_;
+    std::unique_ptr<HandOff> decoder_;  // last: it ends before what its jobs use
 };
 
 }  // namespace host

@@ -4,12 +4,10 @@
 // one buffer of rows more than its caller.
 #pragma once
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
+#include "hand_off.h"
 #include "image_rows.h"
 
 namespace host {
@@ -34,20 +32,9 @@ public:
     void finish() override;
 
 private:
-    // Waits for the thread; throws what it met.
-    void awaitWritten(std::unique_lock<std::mutex>& lock);
-    void work();
-
     RowSink& inner_;
-
-    std::mutex mutex_;
-    std::condition_variable asked_, written_;
-    int32_t wanted_ = 0;  // rows of behind_ the thread is to write next
-    bool busy_ = false;   // from a hand-over until its rows are out or failed
-    bool stopping_ = false;
-    std::vector<uint8_t> behind_;  // the rows handed over
-    std::exception_ptr error_;     // what writing them threw
-    std::thread thread_;
+    std::vector<uint8_t> behind_;  // the rows handed over: the thread's until awaited
+    std::unique_ptr<HandOff> writer_;  // last: it ends before what its jobs use
 };
 
 }  // namespace host

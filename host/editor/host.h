@@ -98,7 +98,4 @@ private:
     HostSlot dataSlot_ = 0;
 };
 
-// Fixed16 for printing.
-inline double fixedToDouble(Fixed16 v) { return v / 65536.0; }
-
 }  // namespace host

@@ -12,8 +12,7 @@ void Host::openFile(const std::string& path, bool forWriting) {
     HostkitTakeSystemFailure(&wasWrite);  // a reason of an earlier file is not this one's
     impl_->file = openModuleFile(path, forWriting);
     if (impl_->file == NoModuleFile)
-        throw HostError("the file " + path + " cannot be " + (forWriting ? "created: " : "opened: ") +
-                        systemErrorText());
+        throw HostError(fileFailure(path, forWriting, systemErrorText()));
     // The module's handle field is 32 bits: a descriptor, or a Windows handle
     // of a 32-bit process.
     params_->fileHandle = static_cast<int32_t>(impl_->file);

@@ -20,6 +20,18 @@ ImageFormat imageFormatOf(const std::string& name) {
     throw host::HostError(name + ": the name must end in .png or .pam, the two image formats reelhost knows");
 }
 
+ImageFormat imageFormatNamed(const std::string& format) {
+    if (format == "png") return ImageFormat::Png;
+    if (format == "pam") return ImageFormat::Pam;
+    throw host::HostError("the image format " + format + " is neither png nor pam, the two reelhost knows");
+}
+
+ImageFormat imageFormatOfStream(std::FILE* in) {
+    const int first = std::getc(in);
+    if (first != EOF) std::ungetc(first, in);
+    return first == 0x89 ? ImageFormat::Png : ImageFormat::Pam;
+}
+
 OpenedImage openImage(std::FILE* in, const std::string& name) { return openImage(in, name, imageFormatOf(name)); }
 
 OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format) {

@@ -12,8 +12,14 @@ namespace images {
 
 enum class ImageFormat { Png, Pam };
 
-// Throws host::HostError naming the file when its extension is neither.
+// The format by a file's name; throws host::HostError naming the file when its
+// extension is neither.
 ImageFormat imageFormatOf(const std::string& name);
+// The format a user names: "png" or "pam", anything else throws host::HostError.
+ImageFormat imageFormatNamed(const std::string& format);
+// A stream has no name to tell its format: a PNG begins with the byte 0x89,
+// and the PAM reader explains anything else. Reads nothing of in for good.
+ImageFormat imageFormatOfStream(std::FILE* in);
 
 OpenedImage openImage(std::FILE* in, const std::string& name);
 OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format);

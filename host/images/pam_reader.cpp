@@ -1,7 +1,5 @@
 #include "pam_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -9,6 +7,7 @@
 #include <optional>
 
 #include "host_error.h"
+#include "system.h"
 
 namespace images {
 
@@ -106,21 +105,6 @@ void checkSamples(const PamHeader& header, const std::string& name) {
                               std::to_string(INT32_MAX / 4));
 }
 
-// Bytes from the current position to the end of a regular file; empty for a pipe.
-std::optional<int64_t> bytesLeft(std::FILE* in) {
-#ifdef _WIN32
-    struct _stati64 info;
-    if (_fstati64(_fileno(in), &info) != 0 || !(info.st_mode & _S_IFREG)) return std::nullopt;
-    const int64_t at = _ftelli64(in);
-#else
-    struct stat info;
-    if (fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const int64_t at = ftello(in);
-#endif
-    if (at < 0) return std::nullopt;
-    return int64_t(info.st_size) - at;
-}
-
 class PamSource : public host::RowSource {
 public:
     PamSource(std::FILE* in, std::string name, const PamHeader& header)
@@ -185,7 +169,7 @@ OpenedImage openPam(std::FILE* in, const std::string& name) {
     const PamHeader header = readHeader(in, name);
     checkSamples(header, name);
     const uint64_t raster = uint64_t(header.width) * uint64_t(header.height) * uint64_t(header.depth);
-    if (std::optional<int64_t> left = bytesLeft(in); left && uint64_t(std::max<int64_t>(*left, 0)) < raster)
+    if (std::optional<int64_t> left = host::bytesLeftInFile(in); left && uint64_t(std::max<int64_t>(*left, 0)) < raster)
         throw host::HostError(name + " is cut short: its header promises " + std::to_string(header.width) + " x " +
                               std::to_string(header.height) + " pixels of " + std::to_string(header.depth) + " bytes (" +
                               std::to_string(raster) + " bytes), but only " + std::to_string(*left) + " follow it");

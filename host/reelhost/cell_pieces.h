@@ -12,10 +12,6 @@
 
 namespace reelhost {
 
-// The plan of a record the module opened or is to save; throws
-// std::runtime_error when the record breaks a limit of the strip or its grid.
-StripPlan planOfLayout(const StripLayout& layout);
-
 // "frame 3's cell (0, 330, 240, 650)", "blank cell 4 (...)"
 std::string cellText(const StripPlan& plan, int32_t cell);
 

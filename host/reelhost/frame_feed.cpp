@@ -6,12 +6,13 @@
 
 #include "cell_pieces.h"
 #include "host_error.h"
+#include "record_plan.h"
 
 namespace reelhost {
 
 FrameFeed::FrameFeed(const StripLayout& layout, OpenFrame openFrame, bool imagesHoldLeadingRows,
                      std::array<uint8_t, 4> leadingColour)
-    : plan_(planOfLayout(layout)),
+    : plan_(host::planOf(layout)),
       openFrame_(std::move(openFrame)),
       colourRows_(imagesHoldLeadingRows ? 0 : layout.leadingRows),
       leadingColour_(leadingColour) {

@@ -4,11 +4,12 @@
 
 #include "cell_pieces.h"
 #include "host_error.h"
+#include "record_plan.h"
 
 namespace reelhost {
 
 FrameStore::FrameStore(const StripLayout& layout, bool keepLeadingRows, CreateFrame createFrame)
-    : plan_(planOfLayout(layout)),
+    : plan_(host::planOf(layout)),
       firstRow_(keepLeadingRows ? 0 : layout.leadingRows),
       createFrame_(std::move(createFrame)) {
     grid_.cols = plan_.imageCols;

@@ -1,11 +1,13 @@
 #include "pack_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "document.h"
 #include "host_error.h"
 #include "reelpack/host_interface.h"
-#include "strip_check.h"
+#include "record_plan.h"
 
 namespace reelhost {
 
@@ -19,15 +21,42 @@ std::string stripOf(const NewStrip& s) {
 }
 
 void refuse(const NewStrip& s, const PlanLimit& limit) {
-    throw host::HostError(stripOf(s) + " cannot be packed: " + refusalText(limit));
+    throw host::HostError(stripOf(s) + " cannot be packed: " + host::refusalText(limit));
 }
 
 }  // namespace
 
+// The rows of a cell of the fields file's strip.
+int32_t fieldsCellRows(const PackFields& fields) { return int32_t(fields.from.frameHeight) + fields.from.leadingRows; }
+
+bool framesAreWholeCells(const PackFields& fields, const host::ImageShape& shape) {
+    return fields.leadingRows < 0 && fields.fromFile && fields.from.leadingRows != 0 &&
+           shape.rows == fieldsCellRows(fields);
+}
+
+NewStrip newStripOf(const PackFields& fields, int64_t count, const host::ImageShape& shape) {
+    NewStrip strip;
+    strip.frameCount = count;
+    strip.frameWidth = shape.cols;
+    strip.leadingRows = fields.leadingRows >= 0 ? fields.leadingRows : fields.fromFile ? fields.from.leadingRows : 0;
+    const bool wholeCells = framesAreWholeCells(fields, shape);
+    strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
+    // Leading rows are added above a frame in their colour; a negative
+    // count would take rows of the frame away instead.
+    if (strip.leadingRows < 0 && !wholeCells)
+        throw host::HostError("the fields give " + std::to_string(strip.leadingRows) +
+                              " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
+                              " rows; frames of whole cells of " + std::to_string(fieldsCellRows(fields)) +
+                              " rows can be packed");
+    strip.fields = {fields.from.formatWord, fields.from.opaqueShort, {}};
+    std::copy(std::begin(fields.from.tailBytes), std::end(fields.from.tailBytes), strip.fields.tailBytes.begin());
+    return strip;
+}
+
 void checkFrameCount(int64_t frameCount) {
     if (frameCount < 1) throw host::HostError("there are no frames to pack");
     if (frameCount > MaxWriteFrames)
-        throw host::HostError(refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
+        throw host::HostError(host::refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
 }
 
 LayoutRecord newStripLayout(const NewStrip& s) {
@@ -37,8 +66,10 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     const int64_t cellHeight = s.frameHeight + s.leadingRows;
     if (cellHeight > MaxGridImageRows)
         refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
-    if (s.frameWidth > INT16_MAX) refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, INT16_MAX});
-    if (s.frameHeight > INT16_MAX) refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, INT16_MAX});
+    if (s.frameWidth > host::MaxImageSide)
+        refuse(s, PlanLimit{RefusedWideImage, "image columns", s.frameWidth, host::MaxImageSide});
+    if (s.frameHeight > host::MaxImageSide)
+        refuse(s, PlanLimit{RefusedTallImage, "image rows", s.frameHeight, host::MaxImageSide});
 
     StripLayout layout{};
     layout.magic = StripMagic;
@@ -50,9 +81,7 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     layout.opaqueShort = s.fields.opaqueShort;
     std::memcpy(layout.tailBytes, s.fields.tailBytes.data(), sizeof layout.tailBytes);
     deriveGrid(&layout);
-    StripPlan plan{};
-    if (!planOpenedRecord(&layout, &plan)) refuse(s, plan.refusal);
-    if (!planWritable(&plan)) refuse(s, plan.writeRefusal);
+    host::planOf(layout, true, stripOf(s) + " cannot be packed");
     LayoutRecord record;
     std::memcpy(record.data(), &layout, sizeof layout);
     return record;

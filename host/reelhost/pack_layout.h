@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "image_rows.h"
 #include "layout_fields.h"
 
 namespace reelhost {
@@ -22,6 +23,23 @@ struct NewStrip {
     int64_t leadingRows = 0;
     UninterpretedFields fields;
 };
+
+// What a pack takes from the command line and the fields file for the strip
+// it makes of its frames.
+struct PackFields {
+    StripLayout from{};      // the fields file's record, with the options' fields over it
+    bool fromFile = false;   // a fields file was given
+    int leadingRows = -1;    // --leading-rows; -1: none given, the fields file's or none
+};
+
+// Whether frames of shape are whole cells of the fields file's strip, leading
+// rows included, as `frames` writes them by default.
+bool framesAreWholeCells(const PackFields& fields, const host::ImageShape& shape);
+
+// The new strip of count frames of shape, with the fields' leading rows and
+// uninterpreted fields. Throws host::HostError for leading rows that cannot
+// be added to such frames.
+NewStrip newStripOf(const PackFields& fields, int64_t count, const host::ImageShape& shape);
 
 // Throws host::HostError with the limit, in one sentence, when a save cannot
 // carry that many frames. Cheap: callers test it before opening any image.

@@ -2,47 +2,26 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "host_error.h"
+#include "record_plan.h"
 #include "stdio_file.h"
+#include "system.h"
 
 namespace reelhost {
 
 namespace {
 
-int64_t tellEnd(std::FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    return _ftelli64(file);
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    return ftello(file);
-#endif
-}
+int64_t tellEnd(std::FILE* file) { return host::seekStdioFile(file, 0, SEEK_END) ? host::tellStdioFile(file) : -1; }
 
 bool readLast(std::FILE* file, int64_t length, uint8_t* bytes) {
-#ifdef _WIN32
-    if (_fseeki64(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
-#else
-    if (fseeko(file, length - TrailerRecordBytes, SEEK_SET) != 0) return false;
-#endif
+    if (!host::seekStdioFile(file, length - TrailerRecordBytes, SEEK_SET)) return false;
     return std::fread(bytes, 1, TrailerRecordBytes, file) == size_t(TrailerRecordBytes);
 }
 
 std::string mebibytes(int64_t bytes) { return std::to_string(bytes) + " bytes (" + std::to_string(bytes >> 20) + " MiB)"; }
 
 }  // namespace
-
-std::string refusalText(const PlanLimit& limit) {
-    std::vector<char> text(256);
-    const int32_t length = refusalSentence(&limit, text.data(), int32_t(text.size()));
-    if (length >= int32_t(text.size())) {
-        text.resize(size_t(length) + 1);
-        refusalSentence(&limit, text.data(), int32_t(text.size()));
-    }
-    return text.data();
-}
 
 CheckedStrip checkStripFile(const std::string& path) {
     StdioFile file(path, "rb");
@@ -64,11 +43,7 @@ CheckedStrip checkStripFile(const std::string& path) {
 
     StripLayout layout = decodeLayout(recordOfTrailer(trailer));
     deriveGrid(&layout);  // the grid an open lays out, whatever the trailer stored
-    CheckedStrip checked{};
-    const bool planned = planOpenedRecord(&layout, &checked.plan);
-    if (checked.plan.magicRefusal.refusal != RefusedNothing)
-        throw host::HostError(refusalText(checked.plan.magicRefusal));
-    if (!planned) throw host::HostError(refusalText(checked.plan.refusal));
+    CheckedStrip checked{host::planOf(layout), {}};
     // Only a strip that could be written has a length the plan gives.
     if (checked.plan.fileBytes != 0 && checked.plan.fileBytes != length)
         checked.warning = path + " is " + std::to_string(length) + " bytes long, but its trailer describes " +
@@ -79,14 +54,7 @@ CheckedStrip checkStripFile(const std::string& path) {
 }
 
 StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source) {
-    const StripLayout layout = decodeLayout(record);
-    StripPlan plan{};
-    const bool planned = planStoredGrid(&layout, &plan);
-    const PlanLimit& broken = plan.magicRefusal.refusal != RefusedNothing ? plan.magicRefusal
-                              : !planned                                  ? plan.refusal
-                                                                          : plan.writeRefusal;
-    if (broken.refusal != RefusedNothing) throw host::HostError(source + ": " + refusalText(broken));
-    return plan;
+    return host::planOf(decodeLayout(record), true, source);
 }
 
 }  // namespace reelhost

@@ -11,9 +11,6 @@
 
 namespace reelhost {
 
-// The plan's one sentence for a refusal.
-std::string refusalText(const PlanLimit& limit);
-
 struct CheckedStrip {
     StripPlan plan;                      // as an open of the file plans it
     std::optional<std::string> warning;  // the file's length differs from the layout

@@ -33,7 +33,7 @@ bool createNewFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return ::close(fd), true;
     if (errno == EEXIST) return false;
-    throw host::HostError("cannot create " + path + ": " + host::systemErrorText());
+    throw host::HostError(host::fileFailure(path, true, host::systemErrorText()));
 }
 
 void replaceFile(const std::string& from, const std::string& to) {

@@ -54,7 +54,7 @@ bool createNewFile(const std::string& path) {
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return CloseHandle(handle), true;
     if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return false;
-    throw host::HostError("cannot create " + path + ": " + host::systemErrorText());
+    throw host::HostError(host::fileFailure(path, true, host::systemErrorText()));
 }
 
 void replaceFile(const std::string& from, const std::string& to) {

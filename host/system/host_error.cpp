@@ -6,6 +6,10 @@
 
 namespace host {
 
+std::string fileFailure(const std::string& name, bool creating, const std::string& reason) {
+    return name + (creating ? ": cannot be created: " : ": cannot be opened: ") + reason;
+}
+
 std::string runtimeErrorText(int error) {
     std::string behind = systemReasonBehind(error);
     if (!behind.empty()) return behind;

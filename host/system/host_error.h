@@ -15,6 +15,10 @@ struct HostError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The one sentence for a file that cannot be opened, or created (creating):
+// "name: cannot be opened: reason".
+std::string fileFailure(const std::string& name, bool creating, const std::string& reason);
+
 // The operating system's text for the failure of the call just made: the
 // thread's last error under Windows, errno elsewhere; UTF-8, without a final
 // period, in the same words as runtimeErrorText for the reasons both know.

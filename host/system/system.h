@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -26,6 +27,16 @@ std::string utf8FromWide(const std::wstring& text);
 // truncated to empty, and a new file written in one go then pays for starting
 // its own writeback. -1 with errno on failure.
 int openForRewrite(const std::string& path, int access);
+
+// fseek and ftell with 64-bit offsets, for files past 2 GiB; false or -1, with
+// errno, on failure.
+bool seekStdioFile(std::FILE* file, int64_t offset, int origin);
+int64_t tellStdioFile(std::FILE* file);
+// The bytes from the current position to the end of a regular file; empty for
+// a pipe, a terminal or a file whose size cannot be found.
+std::optional<int64_t> bytesLeftInFile(std::FILE* file);
+// Whether the stream is a terminal.
+bool isTerminal(std::FILE* stream);
 
 // The file the module reads or writes through the support library, as the
 // parameter block carries it: opened to read, or created empty to read and

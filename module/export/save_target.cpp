@@ -1,7 +1,7 @@
 #include "save_target.h"
 
-#include "../shell/document_record.h"
 #include "../include/reelpack/result_codes.h"
+#include "../shell/document_record.h"
 
 bool planSaveTarget(ModuleState* state, StripPlan* plan) {
     const StripLayout* layout = documentRecord(state->params);

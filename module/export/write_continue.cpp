@@ -1,10 +1,10 @@
 // The write machine: one band of a cell per call, in frame order, then the
 // trailer block.
+#include "../include/reelpack/result_codes.h"
 #include "../io/trailer_io.h"
 #include "../shell/document_record.h"
 #include "../shell/handlers.h"
 #include "../shell/host_services.h"
-#include "../include/reelpack/result_codes.h"
 #include "write_state.h"
 
 namespace {

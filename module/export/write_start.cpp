@@ -1,7 +1,7 @@
 // The start and the finish of a write: the band buffer and its release.
+#include "../include/reelpack/result_codes.h"
 #include "../shell/handlers.h"
 #include "../shell/lent_buffer.h"
-#include "../include/reelpack/result_codes.h"
 #include "save_target.h"
 
 namespace {
@@ -28,12 +28,7 @@ void WriteStart(ModuleState* state) {
     StripPlan plan;
     if (!checkSaveTarget(state, &plan)) return;
     HostParams* params = state->params;
-    // The file's own byte order: four bytes per pixel in plane order, rows back to back.
-    params->planeStride = 1;
-    params->firstPlane = 0;
-    params->lastPlane = GridPlaneCount - 1;
-    params->pixelStride = GridPlaneCount;
-    params->rowStride = plan.rowBytes;
+    describeBufferBytes(params, &plan);
 
     const int32_t bandHeight = requestBandBuffer(state, &plan);
     state->bandRows = static_cast<int16_t>(plan.cellHeight < bandHeight ? plan.cellHeight : bandHeight);

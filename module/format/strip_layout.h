@@ -84,8 +84,9 @@ enum : int32_t {
 };
 
 // Sets columnGap (10), gridRows and gridColumns from frameCount and the cell
-// height, in the grid's 16-bit arithmetic. For values that arithmetic cannot
-// carry (a cell height outside 1..30000, a column count that wraps in 16 bits)
-// it divides by nothing and leaves a grid of 0 columns or 0 rows, which
-// planOpenedRecord refuses.
+// height, in the grid's 16-bit arithmetic. Where that arithmetic cannot carry
+// the values (a cell height outside 1..30000, a column count that wraps in 16
+// bits) it divides by nothing and leaves 0 grid columns or rows. planOpenedRecord
+// refuses such a strip for its cell before it looks at a grid: for the cell's
+// height, or, where the count wraps, for more bytes than 32 bits hold.
 void deriveGrid(StripLayout* layout);

@@ -88,18 +88,15 @@ bool holdsDerived(PlanLimit* out, const char* field, int16_t stored, int32_t der
 
 bool planOpenedRecord(const StripLayout* layout, StripPlan* plan) {
     if (!planCells(layout, plan)) return false;
-    // The derived grid, in 32 bits: within the cells' byte limit a column count
-    // stays below 16 bits, and the image's width is checked all the same.
-    const int32_t capacity = MaxGridImageRows / plan->cellHeight;  // 1 to 30000
-    int32_t gridColumns = 1, gridRows = plan->frameCount;
-    if (plan->frameCount > capacity) {
-        gridColumns = ceilDiv(plan->frameCount, capacity);
-        gridRows = ceilDiv(plan->frameCount, gridColumns);
-    }
-    return planGrid(GridColumnGap, gridRows, gridColumns, plan) &&
-           holdsDerived(&plan->refusal, "columnGap", layout->columnGap, GridColumnGap) &&
-           holdsDerived(&plan->refusal, "gridRows", layout->gridRows, gridRows) &&
-           holdsDerived(&plan->refusal, "gridColumns", layout->gridColumns, gridColumns);
+    // The cells' limits keep deriveGrid's 16-bit arithmetic exact: a cell
+    // height of 1 to 30000 divides, and within the strip's byte limit a column
+    // count stays below 16 bits. The image's width is checked all the same.
+    StripLayout derived = *layout;
+    deriveGrid(&derived);
+    return planGrid(derived.columnGap, derived.gridRows, derived.gridColumns, plan) &&
+           holdsDerived(&plan->refusal, "columnGap", layout->columnGap, derived.columnGap) &&
+           holdsDerived(&plan->refusal, "gridRows", layout->gridRows, derived.gridRows) &&
+           holdsDerived(&plan->refusal, "gridColumns", layout->gridColumns, derived.gridColumns);
 }
 
 bool planStoredGrid(const StripLayout* layout, StripPlan* plan) {

@@ -1,9 +1,9 @@
 #include "document_info.h"
 
 #include "../format/byte_helpers.h"
+#include "../include/reelpack/result_codes.h"
 #include "../shell/document_record.h"
 #include "../shell/host_services.h"
-#include "../include/reelpack/result_codes.h"
 
 int16_t ensureDocumentInfo(ModuleState* state) {
     HostParams* params = state->params;

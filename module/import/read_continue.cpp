@@ -1,8 +1,8 @@
 // The read machine: one cell, one gap or the completion per call.
 #include "../format/byte_helpers.h"
+#include "../include/reelpack/result_codes.h"
 #include "../shell/handlers.h"
 #include "../shell/host_services.h"
-#include "../include/reelpack/result_codes.h"
 #include "read_state.h"
 
 enum : int32_t { GapByte = 0xBF };

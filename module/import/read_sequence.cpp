@@ -1,12 +1,12 @@
 // The read sequence around the read machine: prepare, start, finish.
 #include "../format/checked_math.h"
 #include "../format/strip_plan.h"
+#include "../include/reelpack/result_codes.h"
 #include "../io/trailer_io.h"
 #include "../shell/document_record.h"
 #include "../shell/handlers.h"
 #include "../shell/lent_buffer.h"
 #include "../shell/prepare_no_pixels.h"
-#include "../include/reelpack/result_codes.h"
 #include "document_info.h"
 
 namespace {
@@ -16,11 +16,7 @@ void describeImage(HostParams* params, const StripPlan* plan) {
     params->colorMode = GridColorMode;
     params->bitDepth = GridBitDepth;
     params->planeCount = GridPlaneCount;
-    params->planeStride = 1;
-    params->firstPlane = 0;
-    params->lastPlane = GridPlaneCount - 1;
-    params->pixelStride = GridPlaneCount;
-    params->rowStride = plan->rowBytes;
+    describeBufferBytes(params, plan);
     params->resolutionH = Resolution72;
     params->resolutionV = Resolution72;
     params->imageCols = static_cast<int16_t>(plan->imageCols);

@@ -1,8 +1,8 @@
 #include "trailer_io.h"
 
 #include "../format/byte_helpers.h"
-#include "../shell/host_services.h"
 #include "../include/reelpack/result_codes.h"
+#include "../shell/host_services.h"
 
 // One kernel read of a big-endian number of size bytes; 0 after a short read.
 static uint32_t readNumber(ModuleState* state, uint16_t size) {

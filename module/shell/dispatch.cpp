@@ -1,7 +1,7 @@
 #include "dispatch.h"
 
-#include "handlers.h"
 #include "../include/reelpack/result_codes.h"
+#include "handlers.h"
 
 typedef void (*Handler)(ModuleState*);
 

@@ -1,9 +1,9 @@
 // The one routine the host calls, once for every step of an operation.
+#include "../include/reelpack/result_codes.h"
+#include "../resources/messages.h"
 #include "dispatch.h"
 #include "handlers.h"
 #include "host_services.h"
-#include "../include/reelpack/result_codes.h"
-#include "../resources/messages.h"
 
 static ModuleState* stateOf(HostSlot* dataSlot) {
     return static_cast<ModuleState*>(handleBlock(reinterpret_cast<Handle>(*dataSlot)));

@@ -1,7 +1,15 @@
 #include "lent_buffer.h"
 
-#include "host_services.h"
 #include "../include/reelpack/result_codes.h"
+#include "host_services.h"
+
+void describeBufferBytes(HostParams* params, const StripPlan* plan) {
+    params->planeStride = 1;
+    params->firstPlane = 0;
+    params->lastPlane = GridPlaneCount - 1;
+    params->pixelStride = GridPlaneCount;
+    params->rowStride = plan->rowBytes;
+}
 
 void requestLentBuffer(ModuleState* state, int32_t size) {
     releaseLentBuffer(state);

@@ -450,7 +450,7 @@ TEST(InfoCommand, DescribesTheGridFromTheTrailerAlone) {
     strip::writeStrip(path, recipe);
     reelhost::describeStrip(host, path, out);
     for (const char* line : {"image       980 x 20160 pixels", "grid        84 rows x 3 columns of cells, gap 10",
-                             "cell        320 x 240 (frame 320 x 240, 0 leading rows)", "frames      251 (1 blank cells)",
+                             "cell        320 x 240 (frame 320 x 240, 0 leading rows)", "frames      251 (1 blank cell)",
                              "  gridRows    = 84\n", "  formatWord  = 0xA1B2C3D4\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << "missing '" << line << "' in:\n" << out.str();
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
+#include "hand_off.h"
 #include "image_codec.h"
 #include "unfilter.h"
 
@@ -30,6 +29,7 @@ public:
         stride_ = fileRowBytes + 1;
         batchRows_ = int32_t(std::clamp<size_t>(BatchBytes / stride_, 1, size_t(shape.rows)));
         threaded_ = batchRows_ < shape.rows;
+        batchCount_ = int32_t((int64_t(shape.rows) + batchRows_ - 1) / batchRows_);
         try {
             inflater_ = std::make_unique<ZlibInflater>();
             read_ = input_->takeRead();
@@ -38,21 +38,16 @@ public:
             row_.resize(fileRowBytes);
             above_.assign(fileRowBytes, 0);
             pending_ = {read_.data(), read_.size()};
-            if (threaded_) thread_ = std::thread(&FastRows::produce, this);
+            if (threaded_) {
+                // Every batch of the ring, and the stream's end after the last.
+                inflating_ = std::make_unique<host::HandOff>(batches_.size() + 1);
+                while (batchesPosted_ < std::min(batchCount_, int32_t(batches_.size()))) postBatch();
+            }
         } catch (const std::bad_alloc&) {
             input_->fail("there is not enough memory to decode it");
         } catch (const std::system_error&) {
             input_->fail("the thread that decodes it cannot be started");
         }
-    }
-
-    ~FastRows() override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
     }
 
     host::ImageShape shape() const override { return shape_; }
@@ -82,9 +77,7 @@ public:
         if (count > 0 && next_ == shape_.rows && !threaded_) {
             onThisThread([&] { finish(); });
         } else if (count > 0 && next_ == shape_.rows) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return finished_ || !error_.empty(); });
-            if (!error_.empty()) throw host::HostError(error_);
+            inflating_->awaitAll();
         }
     }
 
@@ -96,7 +89,6 @@ private:
     struct Batch {
         std::vector<uint8_t> filtered;  // rows with their filter type bytes
         int32_t rows = 0;
-        bool ready = false;  // inflated and not yet given back
     };
 
     // The next filtered row, in the oldest batch; a batch that failed to
@@ -107,55 +99,31 @@ private:
             onThisThread([&] { inflateInto(batches_[0].filtered.data(), size_t(shape_.rows) * stride_); });
             batchRowsHeld_ = shape_.rows;
         } else if (rowInBatch_ == batchRowsHeld_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (batchRowsHeld_ > 0) {
-                batches_[consume_].ready = false;
+            if (batchRowsHeld_ > 0) {  // the batch is used up: its slot takes the next one
                 consume_ = (consume_ + 1) % batches_.size();
-                if (producerWaits_) changed_.notify_all();
+                if (batchesPosted_ < batchCount_) postBatch();
             }
-            consumerWaits_ = true;
-            changed_.wait(lock, [&] { return batches_[consume_].ready || !error_.empty(); });
-            consumerWaits_ = false;
-            if (!batches_[consume_].ready) throw host::HostError(error_);
+            inflating_->awaitOldest();
             batchRowsHeld_ = batches_[consume_].rows;
             rowInBatch_ = 0;
         }
         return batches_[consume_].filtered.data() + size_t(rowInBatch_++) * stride_;
     }
 
-    // The inflating thread: every batch in turn, then the end of the stream.
-    void produce() {
-        try {
-            size_t b = 0;
-            for (int32_t done = 0; done < shape_.rows; done += batches_[b].rows, b = (b + 1) % batches_.size()) {
-                {
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    producerWaits_ = true;
-                    changed_.wait(lock, [&] { return stopping_ || !batches_[b].ready; });
-                    producerWaits_ = false;
-                    if (stopping_) return;
-                }
-                int32_t rows = std::min(batchRows_, shape_.rows - done);
-                inflateInto(batches_[b].filtered.data(), size_t(rows) * stride_);
-                std::lock_guard<std::mutex> lock(mutex_);
-                batches_[b].rows = rows;
-                batches_[b].ready = true;
-                if (consumerWaits_) changed_.notify_all();
-            }
-            finish();
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = true;
-        } catch (const host::HostError& e) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            error_ = e.what();
-        } catch (const std::bad_alloc&) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            error_ = input_->name() + ": there is not enough memory to decode it";
-        }
-        changed_.notify_all();
+    // Hands the next batch to the inflating thread, into the slot it takes in
+    // the ring; after the last batch, the end of the stream.
+    void postBatch() {
+        const int32_t index = batchesPosted_++;
+        Batch& batch = batches_[size_t(index) % batches_.size()];
+        const int32_t rows = std::min(batchRows_, shape_.rows - index * batchRows_);
+        inflating_->post([this, &batch, rows] {
+            onThisThread([&] { inflateInto(batch.filtered.data(), size_t(rows) * stride_); });
+            batch.rows = rows;
+        });
+        if (batchesPosted_ == batchCount_) inflating_->post([this] { onThisThread([&] { finish(); }); });
     }
 
-    // Inflating on the caller's thread, which gets host::HostError alone.
+    // Inflating, on either thread: the caller gets host::HostError alone.
     template <class Work>
     void onThisThread(Work work) {
         try {
@@ -208,7 +176,7 @@ private:
     host::ImageShape shape_;
     int pixelBytes_;
     size_t stride_ = 0;  // a filtered row's bytes
-    int32_t batchRows_ = 1;
+    int32_t batchRows_ = 1, batchCount_ = 1;
     bool threaded_ = false;  // more than one batch: a thread of its own inflates
 
     // The inflating thread's own, or the caller's when there is none.
@@ -224,12 +192,9 @@ private:
     int32_t rowInBatch_ = 0, batchRowsHeld_ = 0;
 
     std::array<Batch, 3> batches_;  // a ring, filled in order
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stopping_ = false, finished_ = false;
-    bool producerWaits_ = false, consumerWaits_ = false;  // only a waiting thread is woken
-    std::string error_;  // the inflating thread's failure, whole
-    std::thread thread_;
+    int32_t batchesPosted_ = 0;
+    // Last: it ends before what its jobs use.
+    std::unique_ptr<host::HandOff> inflating_;
 };
 
 }  // namespace

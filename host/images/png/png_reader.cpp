@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "document.h"
 #include "fast_rows.h"
 #include "png_input.h"
 
@@ -136,10 +137,8 @@ OpenedImage openPng(std::FILE* in, const std::string& name) {
 
     spng_ihdr header{};
     check(spng_get_ihdr(ctx.get(), &header));
-    std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
-    if (header.width > uint32_t(MaxPngSide) || header.height > uint32_t(MaxPngSide))
-        throw host::HostError(name + " is " + size + " pixels; the host holds at most " + std::to_string(MaxPngSide) +
-                              " x " + std::to_string(MaxPngSide));
+    host::checkImageSides(name, header.width, header.height);
+    const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
     host::ImageShape shape;
     shape.cols = int32_t(header.width);
     shape.rows = int32_t(header.height);

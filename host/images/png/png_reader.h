@@ -8,8 +8,6 @@
 
 namespace images {
 
-// The widest and tallest image the host holds.
-constexpr int32_t MaxPngSide = 32767;
 // Interlaced rows arrive in seven passes over the whole image, so such a PNG is
 // decoded whole first, up to this many bytes of RGBA.
 constexpr size_t MaxInterlacedBytes = size_t(1) << 30;

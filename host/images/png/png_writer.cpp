@@ -1,5 +1,6 @@
 #include "png_writer.h"
 
+#include "document.h"
 #include "idat_encoder.h"
 #include "image_codec.h"
 #include "png_output.h"
@@ -18,11 +19,11 @@ public:
 
     void begin(const host::ImageShape& shape) override {
         if (idat_ || finished_) throw host::HostError(out_.name() + ": the image was begun twice");
-        if (shape.planes != 4 || shape.cols < 1 || shape.rows < 1 || shape.cols > MaxPngSide || shape.rows > MaxPngSide)
+        host::checkImageSides(out_.name(), shape.cols, shape.rows);
+        if (shape.planes != 4 || shape.cols < 1 || shape.rows < 1)
             throw host::HostError(out_.name() + ": a " + std::to_string(shape.cols) + " x " + std::to_string(shape.rows) +
                                   " image of " + std::to_string(shape.planes) +
-                                  " bytes a pixel cannot be written; the host writes 4 bytes a pixel, up to " +
-                                  std::to_string(MaxPngSide) + " x " + std::to_string(MaxPngSide));
+                                  " bytes a pixel cannot be written; the host writes 4 bytes a pixel");
         shape_ = shape;
         idat_ = std::make_unique<IdatEncoder>(out_, shape, threads_);
         out_.write(Signature, sizeof Signature);

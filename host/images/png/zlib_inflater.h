@@ -23,7 +23,8 @@ public:
 
     // Inflates from in into out until one of them is used up or the stream
     // ends. Returns false when the data is damaged (a bad header, block,
-    // distance or checksum); the inflater is then of no further use.
+    // distance or checksum); the inflater is then of no further use, as it is
+    // once a step has ended the stream: neither is called again.
     bool inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step);
 
     // What the build uses, for benchmarks and reports.

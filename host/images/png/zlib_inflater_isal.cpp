@@ -9,7 +9,6 @@ namespace images {
 
 struct ZlibInflater::State {
     inflate_state stream;
-    bool ended = false;
 };
 
 ZlibInflater::ZlibInflater() : state_(std::make_unique<State>()) {
@@ -21,10 +20,6 @@ ZlibInflater::~ZlibInflater() = default;
 
 bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step) {
     step = Step{};
-    if (state_->ended) {
-        step.ended = true;
-        return true;
-    }
     inflate_state& s = state_->stream;
     // ISA-L counts in uint32_t.
     constexpr size_t Piece = size_t(1) << 30;
@@ -37,7 +32,7 @@ bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_
     step.consumed = inGiven - s.avail_in;
     step.produced = outGiven - s.avail_out;
     if (result != ISAL_DECOMP_OK && result != ISAL_END_INPUT && result != ISAL_OUT_OVERFLOW) return false;
-    if (s.block_state == ISAL_BLOCK_FINISH) state_->ended = step.ended = true;
+    if (s.block_state == ISAL_BLOCK_FINISH) step.ended = true;
     return true;
 }
 

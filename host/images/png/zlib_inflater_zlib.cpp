@@ -9,7 +9,6 @@ namespace images {
 
 struct ZlibInflater::State {
     z_stream stream{};
-    bool ended = false;
 };
 
 ZlibInflater::ZlibInflater() : state_(std::make_unique<State>()) {
@@ -20,10 +19,6 @@ ZlibInflater::~ZlibInflater() { inflateEnd(&state_->stream); }
 
 bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step) {
     step = Step{};
-    if (state_->ended) {
-        step.ended = true;
-        return true;
-    }
     z_stream& s = state_->stream;
     // zlib counts in uInt: take at most 1 GiB of either side a call.
     constexpr size_t Piece = size_t(1) << 30;
@@ -36,7 +31,7 @@ bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_
     step.consumed = inGiven - s.avail_in;
     step.produced = outGiven - s.avail_out;
     if (result == Z_STREAM_END) {
-        state_->ended = step.ended = true;
+        step.ended = true;
         return true;
     }
     // Z_BUF_ERROR: no progress was possible, which the caller sees as

@@ -64,6 +64,7 @@ struct Loaded {
     const host::Module& module;
     const std::string& path;
     host::Host* host;
+    std::ostream& err;  // for warnings; failures are thrown
 };
 
 // A command of the table: its options, what a failure of it could not do (the
@@ -97,7 +98,7 @@ const Command Commands[] = {
                             "sidecar to write (default: image path + .reelpack; none for standard output)");
      },
      [](const Requests& r) { return "cannot open " + r.open.strip; }, true,
-     [](const Loaded& loaded, const Requests& r, std::ostream& out) { openStrip(*loaded.host, r.open, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { openStrip(*loaded.host, r.open, out, loaded.err); }},
     {"info", "print the image, grid and layout record of a strip", "reelhost info sample.rpk",
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.infoStrip, "strip file")->required()->check(ExistingInput);
@@ -147,19 +148,19 @@ const Command Commands[] = {
                           "leave out the leading rows of each cell (kept by default)");
      },
      [](const Requests& r) { return "cannot write the frames of " + r.frames.strip; }, true,
-     [](const Loaded& loaded, const Requests& r, std::ostream& out) { writeFrames(*loaded.host, r.frames, out); }},
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { writeFrames(*loaded.host, r.frames, out, loaded.err); }},
 };
 
 // Loads the module and runs the command; what it throws is the reason.
-void runCommand(const Command& command, const Requests& r, std::ostream& out) {
+void runCommand(const Command& command, const Requests& r, std::ostream& out, std::ostream& err) {
     const std::string path = moduleToLoad(r.modulePath);
     std::unique_ptr<host::Module> module = host::Module::load(path);
-    if (!command.drivesModule) return command.run({*module, path, nullptr}, r, out);
+    if (!command.drivesModule) return command.run({*module, path, nullptr, err}, r, out);
     host::Host host(*module);
     ConsoleCancel cancel(host);
     // Drawn while the module reports progress: open, save, pack, frames.
     TerminalProgress progress(host, command.name);
-    command.run({*module, path, &host}, r, out);
+    command.run({*module, path, &host, err}, r, out);
 }
 
 }  // namespace
@@ -205,7 +206,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 1;
     };
     try {
-        runCommand(command, requests, out);
+        runCommand(command, requests, out, err);
     } catch (const host::HostError& e) {
         return fail(e.what());
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -46,7 +47,8 @@ constexpr const char* StandardOutput = "-";
 // The image argument that means standard input: for pack a stream of PAM
 // images, for save the grid image, whose sidecar --sidecar must then name.
 constexpr const char* StandardInput = "-";
-void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out);
+// A warning goes to err: the file's length is not the one its trailer describes.
+void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out, std::ostream& err = std::cerr);
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out);
 
@@ -80,7 +82,8 @@ struct FramesRequest {
     bool withoutLeadingRows = false;
     std::FILE* standardOutput = stdout;  // what StandardOutput writes, in binary mode
 };
-void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out);
+// Warns on err as openStrip does.
+void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out, std::ostream& err = std::cerr);
 
 constexpr const char* FramesFieldsName = "strip.reelpack";
 

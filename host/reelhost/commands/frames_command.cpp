@@ -4,7 +4,6 @@
 // images on standard output, for video tools.
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "commands.h"
@@ -17,7 +16,7 @@
 #include "pending_file.h"
 #include "result_names.h"
 #include "sidecar.h"
-#include "strip_check.h"
+#include "strip_opening.h"
 
 namespace reelhost {
 
@@ -81,21 +80,18 @@ void writeFrameStream(host::Host& host, const FramesRequest& request, const Stri
 
 }  // namespace
 
-void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out) {
+void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& out, std::ostream& err) {
     const bool toStandardOutput = request.directory == StandardOutput;
     const std::string formatName = !request.format.empty() ? request.format : "png";
-    const images::ImageFormat format = formatName == "pam" ? images::ImageFormat::Pam : images::ImageFormat::Png;
+    const images::ImageFormat format = images::imageFormatNamed(formatName);
     if (toStandardOutput && request.format == "png")
         throw host::HostError("standard output carries the frames as a stream of PAM images; --format png "
                               "writes them to a folder");
     // The layout first, from an open that stops before the pixels, so that the
     // store knows the grid before the first cell arrives.
-    const CheckedStrip checked = checkStripFile(request.strip);
-    if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+    const CheckedStrip checked = checkStripToOpen(request.strip, err);
     host::Document doc;
-    requireSuccess(host.describe(request.strip, doc), host, checked.plan, request.strip);
-    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
-    const StripLayout layout = decodeLayout(*doc.documentInfo);
+    const StripLayout layout = requireOpened(host.describe(request.strip, doc), host, checked, request.strip, doc);
     if (request.withoutLeadingRows && layout.frameHeight == 0)
         throw host::HostError("its frames have no rows besides their " + std::to_string(layout.leadingRows) +
                               " leading rows");

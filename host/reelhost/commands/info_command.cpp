@@ -1,20 +1,17 @@
 // reelhost info: what the module describes for a strip, from an open that stops
 // before the first pixel.
 #include "commands.h"
-#include "host_error.h"
 #include "layout_fields.h"
-#include "result_names.h"
-#include "strip_check.h"
+#include "strip_opening.h"
 
 namespace reelhost {
 
 void describeStrip(host::Host& host, const std::string& strip, std::ostream& out) {
+    // The warning about the file's length is a line of the description.
     const CheckedStrip checked = checkStripFile(strip);
     const StripPlan& plan = checked.plan;
     host::Document doc;
-    requireSuccess(host.describe(strip, doc), host, plan, strip);
-    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
-    const StripLayout layout = decodeLayout(*doc.documentInfo);
+    const StripLayout layout = requireOpened(host.describe(strip, doc), host, checked, strip, doc);
 
     out << "strip       " << strip << "\n";
     if (checked.warning) out << "warning     " << *checked.warning << "\n";
@@ -25,7 +22,8 @@ void describeStrip(host::Host& host, const std::string& strip, std::ostream& out
         << plan.columnGap << "\n";
     out << "cell        " << plan.frameWidth << " x " << plan.cellHeight << " (frame " << layout.frameWidth << " x "
         << layout.frameHeight << ", " << layout.leadingRows << " leading rows)\n";
-    out << "frames      " << plan.frameCount << " (" << plan.cellCount - plan.frameCount << " blank cells)\n";
+    out << "frames      " << plan.frameCount << " (" << plan.cellCount - plan.frameCount
+        << (plan.cellCount - plan.frameCount == 1 ? " blank cell)\n" : " blank cells)\n");
     out << "layout record (native byte order, as the host keeps it):\n";
     writeLayoutLines(out, *doc.documentInfo, "  ");
 }

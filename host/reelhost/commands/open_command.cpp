@@ -2,7 +2,6 @@
 // it the sidecar that a later save hands back to the module. The image streams
 // through a window of one grid row on its way to the encoder.
 #include <cstdio>
-#include <iostream>
 #include <optional>
 
 #include "commands.h"
@@ -10,11 +9,10 @@
 #include "image_files.h"
 #include "image_window.h"
 #include "pending_file.h"
-#include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
 #include "stdio_file.h"
-#include "strip_check.h"
+#include "strip_opening.h"
 #include "system.h"
 
 namespace reelhost {
@@ -22,15 +20,14 @@ namespace reelhost {
 namespace {
 
 images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput) {
-    if (request.format == "png") return images::ImageFormat::Png;
-    if (request.format == "pam") return images::ImageFormat::Pam;
+    if (!request.format.empty()) return images::imageFormatNamed(request.format);
     if (toStandardOutput) throw host::HostError("standard output needs --format png or pam");
     return images::imageFormatOf(request.image);
 }
 
 }  // namespace
 
-void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) {
+void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out, std::ostream& err) {
     const bool toStandardOutput = request.image == StandardOutput;
     const std::string sidecarPath = !request.sidecar.empty() ? request.sidecar
                                     : toStandardOutput       ? ""
@@ -39,8 +36,7 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     const images::ImageFormat format = formatOf(request, toStandardOutput);  // before any file is made
     refuseOutputOverInput(request.image, {request.strip});
     refuseOutputOverInput(sidecarPath, {request.strip, request.image});
-    const CheckedStrip checked = checkStripFile(request.strip);
-    if (checked.warning) std::cerr << "reelhost: warning: " << *checked.warning << std::endl;
+    const CheckedStrip checked = checkStripToOpen(request.strip, err);
     // The image first: a sidecar appears only with the image it belongs to.
     PendingGroup outputs;
     std::optional<StdioFile> file;
@@ -55,8 +51,7 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out) 
     host::WindowMemory memory;
     memory.writeBehind = true;
     host::WindowStore store(*writer, memory);
-    requireSuccess(host.open(request.strip, doc, store), host, checked.plan, request.strip);
-    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
+    requireOpened(host.open(request.strip, doc, store), host, checked, request.strip, doc);
     if (file) file->close();
     else if (std::fflush(stdout) != 0) throw host::HostError("standard output cannot be written");
     if (sidecar) saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});

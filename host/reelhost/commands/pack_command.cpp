@@ -123,37 +123,13 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
     if (!request.tailBytes.empty())
         parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
-    const StripLayout from = decodeLayout(given);
+    const PackFields packFields{decodeLayout(given), fields.has_value(), request.leadingRows};
     const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
-
-    // Frames that `frames` wrote with their leading rows are whole cells.
-    const auto holdLeadingRows = [&](const host::ImageShape& shape) {
-        return request.leadingRows < 0 && fields && from.leadingRows != 0 &&
-               shape.rows == int32_t(from.frameHeight) + from.leadingRows;
-    };
-    const auto newStrip = [&](int64_t count, const host::ImageShape& shape) {
-        NewStrip strip;
-        strip.frameCount = count;
-        strip.frameWidth = shape.cols;
-        strip.leadingRows = request.leadingRows >= 0 ? request.leadingRows : fields ? from.leadingRows : 0;
-        const bool wholeCells = holdLeadingRows(shape);
-        strip.frameHeight = shape.rows - (wholeCells ? strip.leadingRows : 0);
-        // Leading rows are added above a frame in their colour; a negative
-        // count would take rows of the frame away instead.
-        if (strip.leadingRows < 0 && !wholeCells)
-            throw host::HostError("the fields give " + std::to_string(strip.leadingRows) +
-                                  " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
-                                  " rows; frames of whole cells of " +
-                                  std::to_string(int32_t(from.frameHeight) + from.leadingRows) + " rows can be packed");
-        strip.fields = {from.formatWord, from.opaqueShort, {}};
-        std::copy(std::begin(from.tailBytes), std::end(from.tailBytes), strip.fields.tailBytes.begin());
-        return strip;
-    };
     const Frames frames =
         readsStandardInput(request.images)
             ? streamFrames(
                   request.standardInput,
-                  [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStrip(count, shape)); },
+                  [&](int64_t count, const host::ImageShape& shape) { newStripLayout(newStripOf(packFields, count, shape)); },
                   host.cancelRequested)
             : measureFrames(request.images);
     std::vector<std::string> inputs = frames.paths;
@@ -161,8 +137,8 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     refuseOutputOverInput(request.strip, inputs);
     for (const auto& [kind, first] : frames.conversions)
         out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
-    const bool imagesHoldLeadingRows = holdLeadingRows(frames.shape);
-    const LayoutRecord record = newStripLayout(newStrip(frames.count, frames.shape));
+    const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
+    const LayoutRecord record = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
     const StripLayout layout = decodeLayout(record);
 
     FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);

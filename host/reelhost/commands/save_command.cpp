@@ -23,22 +23,12 @@ namespace reelhost {
 
 namespace {
 
-constexpr int32_t MaxSide = INT16_MAX;  // the host's image sizes are signed 16-bit
-
 std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
     if (!watcher || watcher->windows().empty()) return "";
     if constexpr (NativeProgram)
         return "; " + onlyTheWindowsProgram("cannot show the module's message", "save ...");
     else
         return "; the module said: " + windowSummary(watcher->windows().back());
-}
-
-// A stream has no name to tell its format: a PNG begins with the byte 0x89,
-// and the PAM reader explains anything else.
-images::ImageFormat formatOfStream(std::FILE* in) {
-    const int first = std::getc(in);
-    if (first != EOF) std::ungetc(first, in);
-    return first == 0x89 ? images::ImageFormat::Png : images::ImageFormat::Pam;
 }
 
 }  // namespace
@@ -53,13 +43,10 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
     std::optional<StdioFile> file;
     if (!fromStandardInput) file.emplace(request.image, "rb");
     images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
-                                                                      formatOfStream(request.standardInput))
+                                                                      images::imageFormatOfStream(request.standardInput))
                                                   : images::openImage(file->get(), imageName);
     const host::ImageShape shape = image.rows->shape();
-    if (shape.cols > MaxSide || shape.rows > MaxSide)
-        throw host::HostError(imageName + " is " + std::to_string(shape.cols) + " x " +
-                              std::to_string(shape.rows) + " pixels; the host holds at most " + std::to_string(MaxSide) +
-                              " x " + std::to_string(MaxSide));
+    host::checkImageSides(imageName, shape.cols, shape.rows);
     if (!image.convertedFrom.empty())
         out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 

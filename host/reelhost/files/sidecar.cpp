@@ -1,5 +1,6 @@
 #include "sidecar.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -7,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "document.h"
 #include "host_error.h"
 
 namespace reelhost {
@@ -69,8 +71,8 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
     writeLayoutLines(out, data.documentInfo);
     if (data.cellPitch) {
         auto [vertical, horizontal] = *data.cellPitch;
-        out << "# cell pitch in 16.16 fixed point: " << vertical / 65536.0 << " rows, " << horizontal / 65536.0
-            << " columns\n";
+        out << "# cell pitch in 16.16 fixed point: " << host::fixedToDouble(vertical) << " rows, "
+            << host::fixedToDouble(horizontal) << " columns\n";
         out << std::left << std::setw(11) << CellPitchKey << " = " << formatHex(uint32_t(vertical), 4) << " "
             << formatHex(uint32_t(horizontal), 4) << "\n";
     }
@@ -78,8 +80,9 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
     // Binary: the same bytes from the Windows program as from the native one.
+    errno = 0;
     std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
-    if (!out) throw host::HostError("cannot create the sidecar " + shownAs);
+    if (!out) throw host::HostError(host::fileFailure(shownAs, true, host::runtimeErrorText(errno)));
     writeSidecar(out, data);
     out.close();
     if (!out) throw host::HostError("cannot write the sidecar " + shownAs);
@@ -118,8 +121,9 @@ std::optional<DocumentData> loadSidecar(const std::string& path) {
     bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
     if (error) throw host::HostError(path + ": " + error.message());
     if (!present) return std::nullopt;
+    errno = 0;
     std::ifstream in(std::filesystem::u8path(path));
-    if (!in) throw host::HostError(path + ": cannot be opened");
+    if (!in) throw host::HostError(host::fileFailure(path, false, host::runtimeErrorText(errno)));
     return parseSidecar(in, path);
 }
 

@@ -12,7 +12,7 @@ namespace {
 std::FILE* openOrThrow(const std::string& path, const char* mode, const std::string& name) {
     std::string reason;
     std::FILE* file = openStdioFile(path, mode, reason);
-    if (!file) throw host::HostError(name + (mode[0] == 'w' ? ": cannot be created: " : ": cannot be opened: ") + reason);
+    if (!file) throw host::HostError(host::fileFailure(name, mode[0] == 'w', reason));
     return file;
 }
 

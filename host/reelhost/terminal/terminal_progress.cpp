@@ -1,13 +1,9 @@
 #include "terminal_progress.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
+
+#include "system.h"
 
 namespace reelhost {
 
@@ -16,7 +12,7 @@ constexpr int BarWidth = 40;
 }
 
 TerminalProgress::TerminalProgress(host::Host& host, std::string label) : host_(host), label_(std::move(label)) {
-    if (isatty(fileno(stderr))) host_.onProgress = [this](int32_t done, int32_t total) { draw(done, total); };
+    if (host::isTerminal(stderr)) host_.onProgress = [this](int32_t done, int32_t total) { draw(done, total); };
 }
 
 TerminalProgress::~TerminalProgress() {

@@ -89,6 +89,11 @@ struct HostParams {
     BufferSuite* bufferSuite;
 };
 
+// The module and its hosts are 32-bit Windows programs: a 64-bit Windows build
+// would lay the block out as no host passes it.
+#ifdef _WIN32
+static_assert(sizeof(void*) == 4, "Windows builds are 32-bit (i686)");
+#endif
 #if INTPTR_MAX == INT32_MAX
 static_assert(sizeof(HostSlot) == sizeof(int32_t), "the 32-bit slot");
 static_assert(offsetof(HostParams, testAbort) == 4, "layout");
