@@ -40,9 +40,8 @@ rm -rf gimp-frames-before gimp-frames-after
 # recover), photographed once the image's window is up and drawn.
 window_picture() {  # PICTURE TITLE SCRIPT
   rm -rf "$work/gui"; cp -a "$GIMP_SESSION" "$work/gui"
-  local g="$work/gui" pid id=""
-  HOME="$g" GIMP2_DIRECTORY="$g/gimp" XDG_CONFIG_HOME="$g/config" XDG_CACHE_HOME="$g/cache" XDG_DATA_HOME="$g/data" \
-    gimp-2.10 --no-splash -d -f -b "$3" > "$work/gui.log" 2>&1 &
+  local pid id=""
+  GIMP_SESSION="$work/gui" in_gimp_session gimp-2.10 --no-splash -d -f -b "$3" > "$work/gui.log" 2>&1 &
   pid=$!
   for _ in $(seq 120); do
     id=$(xwininfo -root -tree | grep -F "\"*$2-" | awk '{print $1}' || true)

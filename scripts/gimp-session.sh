@@ -13,12 +13,17 @@ gimp_session_start() {
   cp "$plugin" "$GIMP_SESSION/gimp/plug-ins/file-reelpack"
 }
 
+# Runs a command in the session, in English whatever the caller's locale
+# (the wine scripts set a Czech one): the scripts read what GIMP prints.
+in_gimp_session() {
+  HOME="$GIMP_SESSION" GIMP2_DIRECTORY="$GIMP_SESSION/gimp" XDG_CONFIG_HOME="$GIMP_SESSION/config" \
+    XDG_CACHE_HOME="$GIMP_SESSION/cache" XDG_DATA_HOME="$GIMP_SESSION/data" LC_ALL=C.UTF-8 LANGUAGE=en "$@"
+}
+
 # gimp-console in batch mode with the session's folders; each argument is one
 # -b command, run in order in one GIMP, and GIMP quits after the last.
 gimp_batch() {
   local commands=()
   for command in "$@"; do commands+=(-b "$command"); done
-  HOME="$GIMP_SESSION" GIMP2_DIRECTORY="$GIMP_SESSION/gimp" XDG_CONFIG_HOME="$GIMP_SESSION/config" \
-    XDG_CACHE_HOME="$GIMP_SESSION/cache" XDG_DATA_HOME="$GIMP_SESSION/data" \
-    gimp-console-2.10 -i -d -f "${commands[@]}" -b '(gimp-quit 0)'
+  in_gimp_session gimp-console-2.10 -i -d -f "${commands[@]}" -b '(gimp-quit 0)'
 }

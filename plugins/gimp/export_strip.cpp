@@ -87,7 +87,7 @@ SaveInput fromFrames(const std::vector<gint32>& layers, const LayoutRecord& reco
 SaveInput fromGrid(gint32 image, const std::vector<gint32>& layers, const std::optional<LayoutRecord>& record) {
     if (layers.size() != 1)
         throw host::HostError("a grid image is one layer, and this one holds " + std::to_string(layers.size()) +
-                              ": merge them (Image > Flatten Image) before the export");
+                              ": merge them (Image > Merge Visible Layers) before the export");
     const gint32 layer = layers[0];
     gint x = 0, y = 0;
     gimp_drawable_offsets(layer, &x, &y);

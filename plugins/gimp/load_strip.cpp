@@ -12,9 +12,8 @@
 #include "host_error.h"
 #include "image_window.h"
 #include "layer_rows.h"
-#include "layout_fields.h"
-#include "result_names.h"
 #include "strip_check.h"
+#include "strip_opening.h"
 #include "strip_parasites.h"
 
 namespace gimpplugin {
@@ -54,16 +53,12 @@ private:
     gint32 image_;
 };
 
-// The module's plan of the strip, from the host's look at its trailer.
-StripPlan checkStrip(const std::string& path) {
-    const reelhost::CheckedStrip checked = reelhost::checkStripFile(path);
+// The host's look at the strip before the module's; its warning about the
+// file's length goes to GIMP's messages.
+reelhost::CheckedStrip checkStrip(const std::string& path) {
+    reelhost::CheckedStrip checked = reelhost::checkStripFile(path);
     if (checked.warning) g_message("%s: %s", path.c_str(), checked.warning->c_str());
-    return checked.plan;
-}
-
-const LayoutRecord& recordOf(const host::Document& doc) {
-    if (!doc.documentInfo) throw host::HostError("the module left no layout record");
-    return *doc.documentInfo;
+    return checked;
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ std::string frameLayerName(int32_t frame) {
 }
 
 gint32 loadGrid(host::Host& host, const std::string& path) {
-    const StripPlan plan = checkStrip(path);
+    const reelhost::CheckedStrip checked = checkStrip(path);
     std::optional<NewImage> image;
     LayerSink sink([&](const host::ImageShape& shape) {
         image.emplace(path, shape);
@@ -83,27 +78,26 @@ gint32 loadGrid(host::Host& host, const std::string& path) {
     });
     host::WindowStore store(sink);
     host::Document doc;
-    reelhost::requireSuccess(host.open(path, doc, store), host, plan, path);
+    reelhost::requireOpened(host.open(path, doc, store), host, checked, path, doc);
     if (!image) throw host::HostError("the module described no image");
-    attachLayout(image->id(), recordOf(doc), false);
+    attachLayout(image->id(), *doc.documentInfo, false);
     return image->release();
 }
 
 gint32 loadFrames(host::Host& host, const std::string& path) {
-    const StripPlan plan = checkStrip(path);
+    const reelhost::CheckedStrip checked = checkStrip(path);
     // The layout first, from an open that stops before the pixels, so that
     // the image has the frames' size before the first cell arrives.
     host::Document doc;
-    reelhost::requireSuccess(host.describe(path, doc), host, plan, path);
-    const LayoutRecord record = recordOf(doc);
+    const StripLayout layout = reelhost::requireOpened(host.describe(path, doc), host, checked, path, doc);
     std::optional<NewImage> image;
-    reelhost::FrameStore store(reelhost::decodeLayout(record), true, [&](int32_t frame) {
+    reelhost::FrameStore store(layout, true, [&](int32_t frame) {
         return std::make_unique<LayerSink>(
             [&image, frame](const host::ImageShape& shape) { return image->addLayer(frameLayerName(frame), shape); });
     });
     image.emplace(path, store.frameShape());
-    reelhost::requireSuccess(host.open(path, doc, store), host, plan, path);
-    attachLayout(image->id(), recordOf(doc), true);
+    reelhost::requireOpened(host.open(path, doc, store), host, checked, path, doc);
+    attachLayout(image->id(), *doc.documentInfo, true);
     return image->release();
 }
 

@@ -79,6 +79,10 @@ after "refuse geometry"
 add "refuse sizes" '(let ((img (car (gimp-image-new 8 8 RGB)))) (new-layer img 8 8 "big" (list 1 2 3))
    (new-layer img 6 8 "small" (list 4 5 6)) (export img "existing.rpk"))'
 after "refuse sizes"
+add "refuse grid layers" '(let ((img (grid "leading.rpk"))) (new-layer img 30 20 "text" (list 1 2 3))
+   (export img "existing.rpk"))'
+add "refuse frame count" '(let ((img (frames "leading.rpk"))) (gimp-image-remove-layer img (top img))
+   (export img "existing.rpk"))'
 for s in "${BAD[@]}"; do
   add "bad $s" "(grid \"$s.rpk\")"
   after "bad $s"
@@ -88,7 +92,7 @@ after "full disk"
 add "read-only folder" "(export (grid \"leading.rpk\") \"$readonly_dir/strip.rpk\")"
 after "read-only folder"
 
-gimp_batch "${steps[@]}" > gimp.log 2>&1 || { cat gimp.log; fail "GIMP ran" "it exited with $?"; }
+gimp_batch "${steps[@]}" > gimp.log 2>&1 || fail "GIMP ran" "it exited with status $?"
 
 # --- the checks -----------------------------------------------------------
 # What GIMP printed during one step: from its marker to the next.
@@ -150,6 +154,8 @@ reelhost open leading.rpk -o leading.pam >/dev/null
 geometry="$(reelhost_reason reelhost save scaled.pam --sidecar leading.pam.reelpack -o x.rpk | sed 's/;.*//')"
 expect_error "refuse geometry" "$geometry; the module said: Obraz již není ve formátu Kotoučník (byla změněna velikost obrazu nebo počet kanálů). Proto nemůže být uložen ve formátu Kotoučník."
 expect_error "refuse sizes" "the layer 'small' is 6 x 8 pixels, but the layer 'big' is 8 x 8: the frames of a strip all have one size"
+expect_error "refuse grid layers" "a grid image is one layer, and this one holds 2: merge them (Image > Merge Visible Layers) before the export"
+expect_error "refuse frame count" "the image holds 6 layers, but its strip has 7 frames: each frame is one layer"
 check "no refused export wrote anything" [ "$(cat existing.rpk)" = old ]
 for s in "${BAD[@]}"; do
   expect_error "bad $s" "$(reelhost_reason reelhost open "$s.rpk" -o x.pam)"
