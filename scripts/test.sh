@@ -22,6 +22,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   exit $rc'
 ctest --preset native -j "${JOBS:-$(nproc)}"
 ctest --preset native64 -j "${JOBS:-$(nproc)}"
-# The GIMP plug-in in the real GIMP, headless, without wine's Czech locale
-# (set above), under which GIMP's messages and numbers change.
-env -u LC_ALL "$ROOT/tests/gimp/gimp_test.sh" "$ROOT/build/linux/bin"
+# The GIMP plug-in in the real GIMP, headless.
+"$ROOT/tests/gimp/gimp_test.sh" "$ROOT/build/linux/bin"
