@@ -18,7 +18,7 @@ elseif(TARGET reelhost AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   install(TARGETS reelhost RUNTIME_DEPENDENCY_SET reelhost_libraries RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(RUNTIME_DEPENDENCY_SET reelhost_libraries DESTINATION ${CMAKE_INSTALL_LIBDIR}
     PRE_INCLUDE_REGEXES "^libisal\\.so" PRE_EXCLUDE_REGEXES ".")
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/reelhost.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/reelhost.md ${PROJECT_SOURCE_DIR}/docs/gimp.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Its licence asks for its notice to travel with it.
   install(FILES /usr/share/doc/libisal2/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME libisal2.copyright)
   # The plug-in, the type and the thumbnailer where a prefix keeps GIMP's and
