@@ -51,6 +51,9 @@ frame() { printf 'P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA
 { frame '\r\n\x1a\n\r\r\n\x1a'; frame '\x1a\x1a\r\n\n\n\r\x01'; } > stream.pam
 run pack - -o streamed.rpk < stream.pam >/dev/null || fail "pack of a stream on standard input failed"
 run frames streamed.rpk -o - | cmp - stream.pam || fail "frames on standard output differ from the stream packed"
+# A thumbnail, the command file managers run, to a file and down a pipe.
+run thumbnail s.rpk -o thumb.png >/dev/null || fail "thumbnail failed"
+run thumbnail s.rpk -o - | cmp - thumb.png || fail "the thumbnail on standard output differs from the file"
 if [ "$kind" = native ]; then
   # What only the Windows program shows: one sentence naming the flag, and a failure.
   for command in about module; do
@@ -58,7 +61,6 @@ if [ "$kind" = native ]; then
     [[ $err == "reelhost: cannot "*": the native program "*"; ./reelhost --windows $command can" ]] ||
       fail "unexpected message for $command: $err"
   done
-  run thumbnail s.rpk -o thumb.png >/dev/null || fail "thumbnail failed"
   started=$(cd "$work" && ls -- *-started 2>/dev/null)
   [ -z "$started" ] || fail "the native program started ${started//-started/}"
 else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -131,6 +132,26 @@ TEST(ThumbnailReads, OnlyTheFirstCell) {
     const imagefiles::WholeImage made = imagefiles::read(thumb);
     EXPECT_EQ(made.cols, 16);
     EXPECT_EQ(made.rows, 12);
+}
+
+// "-" is standard output: the same PNG, and no file named "-".
+TEST(ThumbnailWrites, ToStandardOutputAsToAFile) {
+    Fixture f;
+    const std::string stripPath = f.files.path("strip.rpk"), thumb = f.files.path("thumb.png");
+    strip::writeStrip(stripPath, strip::savedTrailer(3, 40, 30));
+    reelhost::writeThumbnail(f.host, {stripPath, thumb, 16}, f.out);
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    reelhost::ThumbnailRequest request{stripPath, reelhost::StandardOutput, 16, stream};
+    std::ostringstream report;
+    reelhost::writeThumbnail(f.host, request, report);
+    std::rewind(stream);
+    std::vector<uint8_t> written;
+    for (int c; (c = std::fgetc(stream)) != EOF;) written.push_back(uint8_t(c));
+    std::fclose(stream);
+    EXPECT_TRUE(written == strip::readFile(thumb));
+    EXPECT_TRUE(report.str().empty());
+    EXPECT_FALSE(fs::exists("-"));
 }
 
 struct Refusal {

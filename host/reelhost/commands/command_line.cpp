@@ -154,7 +154,7 @@ const Command Commands[] = {
      "reelhost thumbnail sample.rpk -o thumb.png --size 128",
      [](CLI::App& command, Requests& r) {
          command.add_option("strip", r.thumbnail.strip, "strip file")->required()->check(ExistingInput);
-         command.add_option("-o,--output", r.thumbnail.image, "PNG to write, whatever its name")->required();
+         command.add_option("-o,--output", r.thumbnail.image, "PNG to write, whatever its name; - for standard output")->required();
          command.add_option("--size", r.thumbnail.size, "the square's side in pixels, 1 to 32767; a smaller frame keeps its size")
              ->capture_default_str();
      },

@@ -2,9 +2,12 @@
 // area filter, as a PNG; what a file manager's thumbnailer runs. The open
 // stops once the first cell is in, so a strip of any length takes the same
 // few milliseconds: the trailer and one cell are all that is read.
+#include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "area_filter.h"
+#include "image_files.h"
 #include "commands.h"
 #include "first_frame_store.h"
 #include "host_error.h"
@@ -13,6 +16,7 @@
 #include "result_names.h"
 #include "same_file.h"
 #include "strip_opening.h"
+#include "system.h"
 
 namespace reelhost {
 
@@ -22,13 +26,19 @@ void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostr
                               std::to_string(MaxThumbnailSize));
     refuseOutputOverInput(request.image, {request.strip});
     const CheckedStrip checked = checkStripToOpen(request.strip, err);
-    PendingFile image(request.image);
+    const bool toStandardOutput = request.image == StandardOutput;
+    std::optional<PendingFile> image;
+    if (!toStandardOutput) image.emplace(request.image);
+    auto createPng = [&]() {
+        return toStandardOutput ? images::imageWriter(request.standardOutput, "standard output",
+                                                      images::ImageFormat::Png, processorCount())
+                                : writeImageFile(image->path(), image->target(), images::ImageFormat::Png);
+    };
     host::ImageShape frame, fitted;
     FirstFrameStore store([&](const host::ImageShape& shape) {
         frame = shape;
         fitted = images::fittedShape(shape, request.size);
-        return std::make_unique<images::AreaFilter>(
-            fitted, writeImageFile(image.path(), image.target(), images::ImageFormat::Png));
+        return std::make_unique<images::AreaFilter>(fitted, createPng());
     });
     host::Document doc;
     int16_t result;
@@ -40,7 +50,11 @@ void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostr
     if (!store.holdsFrame() || (result != 0 && result != ErrCancelled))
         requireSuccess(result, host, checked.plan, request.strip);
     if (!store.holdsFrame()) throw host::HostError("the module delivered no frame");
-    image.commit();
+    if (toStandardOutput) {
+        if (std::fflush(request.standardOutput) != 0) throw host::HostError("standard output cannot be written");
+        return;  // it carries the image
+    }
+    image->commit();
     out << "wrote " << request.image << " (" << fitted.cols << " x " << fitted.rows << " pixels, from frame 0 of "
         << frame.cols << " x " << frame.rows << ")\n";
 }
