@@ -3,7 +3,6 @@
 // stops once the first cell is in, so a strip of any length takes the same
 // few milliseconds: the trailer and one cell are all that is read.
 #include <cstdio>
-#include <optional>
 #include <ostream>
 
 #include "area_filter.h"
@@ -27,8 +26,8 @@ void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostr
     refuseOutputOverInput(request.image, {request.strip});
     const CheckedStrip checked = checkStripToOpen(request.strip, err);
     const bool toStandardOutput = request.image == StandardOutput;
-    std::optional<PendingFile> image;
-    if (!toStandardOutput) image.emplace(request.image);
+    PendingGroup outputs;
+    const PendingFile* image = toStandardOutput ? nullptr : &outputs.add(request.image);
     auto createPng = [&]() {
         return toStandardOutput ? images::imageWriter(request.standardOutput, "standard output",
                                                       images::ImageFormat::Png, processorCount())
@@ -54,7 +53,7 @@ void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostr
         if (std::fflush(request.standardOutput) != 0) throw host::HostError("standard output cannot be written");
         return;  // it carries the image
     }
-    image->commit();
+    outputs.commit();
     out << "wrote " << request.image << " (" << fitted.cols << " x " << fitted.rows << " pixels, from frame 0 of "
         << frame.cols << " x " << frame.rows << ")\n";
 }
