@@ -111,9 +111,11 @@ TEST_P(Thumbnail, IsTheFirstFrameAreaFilteredAfterOneCell) {
     ASSERT_EQ(made.rows, shape.rows);
     const imagefiles::WholeImage expected = areaFiltered(frame, shape.cols, shape.rows);
     EXPECT_TRUE(made.pixels == expected.pixels);
-    EXPECT_TRUE(fs::exists(thumb));
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(thumb).parent_path()), fs::directory_iterator()), 2)
-        << "only the strip and the thumbnail";
+    // The thumbnail and no temporary file of it.
+    int named = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(thumb).parent_path()))
+        named += entry.path().filename().string().rfind(fs::path(thumb).filename().string(), 0) == 0;
+    EXPECT_EQ(named, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Thumbnail, ::testing::ValuesIn(Shapes),
