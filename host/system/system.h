@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -51,17 +53,74 @@ namespace reelhost {
 
 // fopen with mode "rb" or "wb"; null on failure, with the system's reason.
 std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason);
-// Creates an empty file that did not exist, for this run alone. False when
-// the name is taken; throws host::HostError with the reason on any other failure.
-bool createNewFile(const std::string& path);
-// Renames from over to, replacing it; throws host::HostError naming both.
-void replaceFile(const std::string& from, const std::string& to);
 // Whether the folder lists the name, whatever it names: under wine the file
 // calls fail on a named pipe as on a missing file, and only the listing tells.
 bool nameListed(const std::string& path);
-// Removes a file, if it is there; also from the cancel thread, while the file
-// is still open for writing.
-void removeFile(const std::string& path);
+
+// What an output name leads to once its symbolic links are followed: the
+// file that is written (beside which its temporary file lies) and what is
+// there now. Throws host::HostError for a loop of links.
+struct OutputTarget {
+    enum class Kind { Missing, Regular, Folder, Device };  // Device: a device or a named pipe
+    std::string path;
+    Kind kind;
+};
+OutputTarget resolveOutput(const std::string& path);
+
+// A folder that files are written in, held open (natively by a descriptor),
+// so that its temporary files are created, renamed and removed in it even
+// when the folder is renamed during the run.
+class Folder {
+public:
+    explicit Folder(const std::string& path);  // throws host::HostError with the reason alone
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string pathOf(const std::string& name) const;
+    // Creates name for this run alone: false when the name is taken. The file
+    // takes the mode, owner and group of likeName where it exists and the
+    // process may set them. Throws host::HostError with the reason.
+    bool createNew(const std::string& name, const std::string& likeName);
+    // Gives the file name a second name, newName, in the same folder: false
+    // with taken set when newName is there, false alone where the folder
+    // cannot hold hard links.
+    bool link(const std::string& name, const std::string& newName, bool& taken);
+    // Swaps two names at once; false where the system cannot (then nothing changed).
+    bool exchange(const std::string& a, const std::string& b);
+    // Renames from to to; replace false refuses a to that exists (the reason
+    // then says so). Returns the system's reason on failure, empty on success.
+    std::string rename(const std::string& from, const std::string& to, bool replace);
+    // Removes a file, if it is there; also from the cancel thread.
+    void remove(const std::string& name);
+    // What the name is now: a link counts as Other.
+    enum class Entry { None, File, Other };
+    Entry entry(const std::string& name) const;
+    // The same folder, however reached: for the lock of one commit.
+    bool sameAs(const Folder& other) const;
+    bool before(const Folder& other) const;  // one order for every run
+
+private:
+    friend class CommitLock;
+    std::string path_;
+    intptr_t handle_ = -1;
+    unsigned long long device_ = 0, node_ = 0;
+};
+
+// Held while the renames of a commit run, on each folder they touch, so that
+// other reelhost runs see a commit as one step.
+class CommitLock {
+public:
+    explicit CommitLock(const std::vector<const Folder*>& folders);  // throws host::HostError
+    ~CommitLock();
+    CommitLock(const CommitLock&) = delete;
+    CommitLock& operator=(const CommitLock&) = delete;
+
+private:
+    void release();
+    std::vector<intptr_t> held_;
+};
 
 // Which module reelhost drives: the DLL that --module names, or by default
 // reelpack.dll beside its own executable, as the editor looks for its plug-ins

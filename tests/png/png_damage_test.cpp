@@ -80,6 +80,16 @@ const Damage Damages[] = {
     {"CutInTheFirstImageData", [](Bytes png) { return cutTo(png, chunk(png, "IDAT").offset + 100); }, "truncated"},
     {"CutBetweenImageDataChunks", [](Bytes png) { return cutTo(png, chunk(png, "IDAT", 2).offset); }, "truncated"},
     {"CutBeforeTheEndChunk", [](Bytes png) { return cutTo(png, png.size() - 12); }, "truncated"},
+    // The file whole, its image data not: the end chunk comes while rows are missing.
+    {"LastImageDataChunkMissing",
+     [](Bytes png) {
+         pngtest::Chunk last{};
+         for (const pngtest::Chunk& c : pngtest::chunksOf(png))
+             if (c.type == "IDAT") last = c;
+         png.erase(png.begin() + last.offset, png.begin() + last.offset + 12 + last.length);
+         return png;
+     },
+     "truncated"},
     {"ImageDataChecksumWrong",
      [](Bytes png) {
          png[chunk(png, "IDAT", 1).offset + 50] ^= 0x10;

@@ -21,12 +21,14 @@ std::string failureOf(Command command) {
     return "";
 }
 
-// Whether anything whose name begins with the target's lies beside it: the
-// target itself or a temporary file of it.
+// Whether the target, anything whose name begins with the target's, or a
+// temporary file lies in its folder.
 inline bool leftBehind(const std::string& target) {
     namespace fs = std::filesystem;
     const std::string name = fs::path(target).filename().string();
-    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
-        if (entry.path().filename().string().rfind(name, 0) == 0) return true;
+    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path())) {
+        const std::string found = entry.path().filename().string();
+        if (found.rfind(name, 0) == 0 || found.rfind(".partial-", 0) == 0) return true;
+    }
     return false;
 }

@@ -35,13 +35,12 @@ std::string describe(const strip::Trailer& t) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// Temporary files that a command left beside its target.
+// Temporary files that a command left in its target's folder.
 std::vector<std::string> leftovers(const std::string& target) {
     std::vector<std::string> found;
     std::filesystem::path dir = std::filesystem::path(target).parent_path();
-    std::string prefix = std::filesystem::path(target).filename().string() + ".partial-";
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+        if (entry.path().filename().string().rfind(".partial-", 0) == 0) found.push_back(entry.path().string());
     return found;
 }
 

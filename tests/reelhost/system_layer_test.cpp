@@ -21,20 +21,12 @@
 #include "pending_file.h"
 #include "spill_file.h"
 #include "strip_builder.h"
+#include "text_files.h"
 #include "test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(fs::u8path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(fs::u8path(path), std::ios::binary) << text;
-}
 
 // Names outside ASCII, and outside the ANSI code page (日本), through every
 // command that reads or writes a file.
@@ -76,21 +68,23 @@ TEST(FileNames, RoundTripThroughOpenSaveFramesAndPack) {
 TEST(PendingFile, TwoWritersOfOneTargetNeverShareATemporaryFile) {
     strip::TempFiles files;
     const std::string target = files.path("shared.rpk");
+    const std::string folder = fs::path(target).parent_path().string();
     {
-        reelhost::PendingFile first(target), second(target);
-        ASSERT_NE(first.path(), second.path());
-        for (const reelhost::PendingFile* file : {&first, &second}) {
-            EXPECT_EQ(file->path().rfind(target + ".partial-", 0), 0u) << file->path();
+        reelhost::PendingGroup first, second;
+        const reelhost::PendingFile &one = first.add(target), &two = second.add(target);
+        ASSERT_NE(one.path(), two.path());
+        for (const reelhost::PendingFile* file : {&one, &two}) {
+            EXPECT_EQ(file->path().rfind(folder + "/.partial-", 0), 0u) << file->path();
             EXPECT_TRUE(fs::exists(fs::u8path(file->path()))) << "not reserved when named: " << file->path();
         }
-        writeText(first.path(), "first");
-        writeText(second.path(), "second");
+        writeText(one.path(), "first");
+        writeText(two.path(), "second");
         second.commit();
         first.commit();
     }
     EXPECT_EQ(bytesOf(target), "first");
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(target).parent_path()))
-        EXPECT_EQ(entry.path().filename().string().find("shared.rpk.partial-"), std::string::npos) << entry.path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
 }
 
 // A rename over a device would replace the device itself.
@@ -98,9 +92,9 @@ TEST(PendingFile, ADeviceIsWrittenInPlaceAndKept) {
     const std::string device = "/dev/null";
     if (reelhost::fileKind(device) == reelhost::FileKind::Missing) GTEST_SKIP() << "no " << device;
     {
-        reelhost::PendingFile file(device);
-        EXPECT_EQ(file.path(), device);
-        file.commit();
+        reelhost::PendingGroup group;
+        EXPECT_EQ(group.add(device).path(), device);
+        group.commit();
     }
     EXPECT_NE(reelhost::fileKind(device), reelhost::FileKind::Missing);
     EXPECT_NE(reelhost::fileKind(device), reelhost::FileKind::Regular);

@@ -138,7 +138,7 @@ private:
     void inflateInto(uint8_t* out, size_t size) {
         while (size > 0) {
             if (streamEnded_) input_->fail(TruncatedReason);
-            size_t produced = inflateSome(out, size);
+            size_t produced = inflateSome(out, size, TruncatedReason);
             out += produced;
             size -= produced;
         }
@@ -149,14 +149,16 @@ private:
     // image data after its end, as libspng does.
     void finish() {
         uint8_t scratch[4096];
-        while (!streamEnded_) inflateSome(scratch, sizeof scratch);
+        while (!streamEnded_) inflateSome(scratch, sizeof scratch, DamagedDataReason);
         // On to the end chunk, every chunk's structure checked.
         while (input_->nextImageData().size > 0) {
         }
     }
 
-    // One step of the inflater, with more input when it needs it.
-    size_t inflateSome(uint8_t* out, size_t size) {
+    // One step of the inflater, with more input when it needs it. endedEarly:
+    // the reason when the image data ends first, as libspng gives it: rows
+    // missing make the file truncated, an unfinished stream after them damaged.
+    size_t inflateSome(uint8_t* out, size_t size, const char* endedEarly) {
         for (;;) {
             ZlibInflater::Step step;
             if (!inflater_->inflate(pending_.data, pending_.size, out, size, step)) input_->fail(DamagedDataReason);
@@ -168,7 +170,7 @@ private:
             if (pending_.size > 0) input_->fail(DamagedDataReason);
             pending_ = input_->nextImageData();
             // The end chunk came while the stream was still open.
-            if (pending_.size == 0) input_->fail(DamagedDataReason);
+            if (pending_.size == 0) input_->fail(endedEarly);
         }
     }
 

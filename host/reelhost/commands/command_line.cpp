@@ -9,6 +9,7 @@
 #include "console_cancel.h"
 #include "host_error.h"
 #include "input_file.h"
+#include "printed_names.h"
 #include "program_kind.h"
 #include "reelpack_version.h"
 #include "system.h"
@@ -202,7 +203,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     // carries only its reason.
     auto fail = [&](const std::string& reason) {
         out.flush();
-        err << "reelhost: " << command.task(requests) << ": " << reason << std::endl;
+        err << "reelhost: " << printable(command.task(requests) + ": " + reason) << std::endl;
         return 1;
     };
     try {

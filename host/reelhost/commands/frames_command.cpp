@@ -14,6 +14,7 @@
 #include "image_file_rows.h"
 #include "pam_writer.h"
 #include "pending_file.h"
+#include "printed_names.h"
 #include "result_names.h"
 #include "sidecar.h"
 #include "strip_opening.h"
@@ -25,21 +26,37 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders the command made are taken away again when it fails: the
-// output folder and every missing one above it.
+// output folder and every missing one above it, each only when this run made
+// it (a folder that a concurrent run made, or a link, is not this run's) and
+// only when empty.
 class OutputFolder {
 public:
     explicit OutputFolder(const std::string& path) : path_(path) {
+        std::vector<fs::path> missing;  // deepest first
         std::error_code error;
         const fs::path folder = fs::u8path(path);
-        for (fs::path p = folder.lexically_normal(); !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
-            made_.push_back(p);  // deepest first
+        for (fs::path p = folder.lexically_normal(); !p.empty(); p = p.parent_path()) {
+            // Not followed: a dangling link is there, and not this run's to make or take.
+            if (fs::symlink_status(p, error).type() != fs::file_type::not_found) break;
+            missing.push_back(p);
             if (p == p.parent_path()) break;
         }
-        if (!made_.empty() && !fs::create_directories(folder, error)) {
-            removeMade();  // those above that were made before the failure
-            throw host::HostError("cannot create the folder " + path_ + ": " + error.message());
+        for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+            if (fs::create_directory(*p, error)) {
+                made_.insert(made_.begin(), *p);
+            } else if (error && error != std::errc::file_exists) {
+                removeMade();  // those above that were made before the failure
+                throw host::HostError("cannot create the folder " + p->u8string() + ": " + error.message());
+            }
         }
-        if (!fs::is_directory(folder)) throw host::HostError(path_ + " is not a folder");
+        if (!fs::is_directory(folder, error)) {
+            const std::string reason = error ? ": " + error.message() : std::string();
+            std::error_code unread;
+            const fs::path named = fs::read_symlink(folder, unread);
+            if (!unread)
+                throw host::HostError(path_ + " is a link to " + named.u8string() + ", which is not a folder" + reason);
+            throw host::HostError(path_ + " is not a folder" + reason);
+        }
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().u8string();
             if (isFrameImage(name) || name == FramesFieldsName)
@@ -59,7 +76,7 @@ private:
     }
 
     std::string path_;
-    std::vector<fs::path> made_;
+    std::vector<fs::path> made_;  // deepest first
     bool kept_ = false;
 };
 
@@ -103,7 +120,8 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
                               std::to_string(layout.leadingRows) + " leading rows, which cannot be left out");
     if (toStandardOutput) return writeFrameStream(host, request, layout, checked.plan, doc);
     OutputFolder folder(request.directory);
-    PendingGroup files;
+    // A concurrent run into the same folder: the first to commit wins whole.
+    PendingGroup files(true);
     FrameStore store(layout, !request.withoutLeadingRows, [&](int32_t k) {
         PendingFile& file = files.add(inFolder(request.directory, frameName(k, layout.frameCount, formatName)));
         return writeImageFile(file.path(), file.target(), format);
@@ -120,12 +138,12 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
         << (layout.leadingRows == 0         ? ""
             : request.withoutLeadingRows ? ", leading rows left out"
                                          : ", each with its cell's " + std::to_string(layout.leadingRows) + " leading rows")
-        << ") to " << request.directory << ": " << frameName(0, layout.frameCount, formatName) << " to "
+        << ") to " << printable(request.directory) << ": " << frameName(0, layout.frameCount, formatName) << " to "
         << frameName(layout.frameCount - 1, layout.frameCount, formatName) << ", and the strip's layout record "
-        << fieldsPath << "\n";
+        << printable(fieldsPath) << "\n";
     const bool leadingRowsLeftOut = request.withoutLeadingRows && layout.leadingRows > 0;
     out << (leadingRowsLeftOut ? "to pack them again, with leading rows of one colour: " : "to pack them again: ")
-        << "reelhost pack " << request.directory << " --fields " << fieldsPath
+        << "reelhost pack " << shellWord(request.directory) << " --fields " << shellWord(fieldsPath)
         << (leadingRowsLeftOut ? " --leading-colour RRGGBBAA" : "") << " -o STRIP\n";
 }
 

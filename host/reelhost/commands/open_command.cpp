@@ -9,6 +9,7 @@
 #include "image_files.h"
 #include "image_window.h"
 #include "pending_file.h"
+#include "printed_names.h"
 #include "same_file.h"
 #include "sidecar.h"
 #include "stdio_file.h"
@@ -29,9 +30,10 @@ images::ImageFormat formatOf(const OpenRequest& request, bool toStandardOutput) 
 
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out, std::ostream& err) {
     const bool toStandardOutput = request.image == StandardOutput;
-    const std::string sidecarPath = !request.sidecar.empty() ? request.sidecar
-                                    : toStandardOutput       ? ""
-                                                             : defaultSidecarPath(request.image);
+    // A device, as standard output, gets no sidecar unless one is named.
+    const std::string sidecarPath = !request.sidecar.empty()                        ? request.sidecar
+                                    : toStandardOutput || writtenInPlace(request.image) ? ""
+                                                                                     : defaultSidecarPath(request.image);
     host::Document doc;
     const images::ImageFormat format = formatOf(request, toStandardOutput);  // before any file is made
     refuseOutputOverInput(request.image, {request.strip});
@@ -57,8 +59,8 @@ void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out, 
     if (sidecar) saveSidecar(sidecar->path(), sidecarPath, DocumentData{*doc.documentInfo, doc.cellPitch});
     outputs.commit();
     if (toStandardOutput) return;  // it carries the image
-    out << "wrote " << request.image << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA) and " << sidecarPath
-        << "\n";
+    out << "wrote " << printable(request.image) << " (" << doc.cols << " x " << doc.rows << " pixels, RGBA)"
+        << (sidecarPath.empty() ? "" : " and " + printable(sidecarPath)) << "\n";
 }
 
 }  // namespace reelhost

@@ -14,6 +14,7 @@
 #include "image_file_rows.h"
 #include "pack_layout.h"
 #include "pending_file.h"
+#include "printed_names.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
@@ -146,10 +147,11 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
     doc.documentInfo = record;
-    PendingFile target(request.strip);
+    PendingGroup outputs;
+    const PendingFile& target = outputs.add(request.strip);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
-    target.commit();
-    out << "wrote " << request.strip << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
+    outputs.commit();
+    out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";
     out << ", grid " << layout.gridRows << " x " << layout.gridColumns << " (rows x columns)\n";

@@ -10,6 +10,7 @@
 #include "image_files.h"
 #include "image_window.h"
 #include "pending_file.h"
+#include "printed_names.h"
 #include "program_kind.h"
 #include "reelpack/host_interface.h"
 #include "result_names.h"
@@ -68,7 +69,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
 
     std::optional<host::WindowWatcher> watcher;
     request.headless.watch(watcher);
-    PendingFile strip(request.strip);
+    PendingGroup outputs;
+    const PendingFile& strip = outputs.add(request.strip);
     host::WindowMemory memory;
     memory.readAhead = true;
     host::WindowFeed feed(*image.rows, memory);
@@ -80,8 +82,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         throw host::HostError((plan ? describeResult(result, host, *plan, request.strip)
                                     : describeResult(result, request.strip)) +
                               moduleMessage(watcher));
-    strip.commit();
-    out << "wrote " << request.strip << "\n";
+    outputs.commit();
+    out << "wrote " << printable(request.strip) << "\n";
 }
 
 }  // namespace reelhost

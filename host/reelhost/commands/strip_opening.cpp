@@ -2,13 +2,14 @@
 
 #include "host_error.h"
 #include "layout_fields.h"
+#include "printed_names.h"
 #include "result_names.h"
 
 namespace reelhost {
 
 CheckedStrip checkStripToOpen(const std::string& strip, std::ostream& err) {
     CheckedStrip checked = checkStripFile(strip);
-    if (checked.warning) err << "reelhost: warning: " << *checked.warning << std::endl;
+    if (checked.warning) err << "reelhost: warning: " << printable(*checked.warning) << std::endl;
     return checked;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "program_kind.h"
 #include "system.h"
 
 namespace reelhost {
@@ -13,7 +14,9 @@ FileKind fileKind(const std::string& path) {
     case fs::file_type::regular: return FileKind::Regular;
     case fs::file_type::directory: return FileKind::Folder;
     case fs::file_type::fifo: return FileKind::Pipe;
-    case fs::file_type::not_found:
+    // Natively a name not found is missing, also a dangling link's; under wine
+    // a named pipe or a device is not found but listed.
+    case fs::file_type::not_found: return !NativeProgram && nameListed(path) ? FileKind::Other : FileKind::Missing;
     case fs::file_type::none: return nameListed(path) ? FileKind::Other : FileKind::Missing;
     default: return FileKind::Other;
     }

@@ -10,7 +10,8 @@ namespace reelhost {
 
 enum class FileKind { Missing, Regular, Folder, Pipe, Other };
 
-// Links followed. Under wine a named pipe or a device is Other.
+// Links followed: a dangling link is Missing. Under wine a named pipe or a
+// device is Other.
 FileKind fileKind(const std::string& path);
 // Empty when path names a regular file (or a link to one); the reason otherwise.
 std::string inputFileProblem(const std::string& path);

@@ -1,6 +1,6 @@
 #include "sidecar.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -10,6 +10,7 @@
 
 #include "document.h"
 #include "host_error.h"
+#include "stdio_file.h"
 
 namespace reelhost {
 
@@ -79,13 +80,15 @@ void writeSidecar(std::ostream& out, const DocumentData& data) {
 }
 
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data) {
+    std::ostringstream text;
+    writeSidecar(text, data);
+    const std::string bytes = text.str();
     // Binary: the same bytes from the Windows program as from the native one.
-    errno = 0;
-    std::ofstream out(std::filesystem::u8path(path), std::ios::trunc | std::ios::binary);
-    if (!out) throw host::HostError(host::fileFailure(shownAs, true, host::runtimeErrorText(errno)));
-    writeSidecar(out, data);
-    out.close();
-    if (!out) throw host::HostError("cannot write the sidecar " + shownAs);
+    StdioFile file(path, "wb", shownAs);
+    // Flushed here: the Windows C runtime's fclose does not tell a failed write.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+        throw host::HostError(shownAs + ": cannot be written: " + host::writeErrorText(file.get()));
+    file.close();
 }
 
 DocumentData parseSidecar(std::istream& in, const std::string& name) {

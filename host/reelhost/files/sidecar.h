@@ -28,7 +28,7 @@ std::string defaultSidecarPath(const std::string& pngPath);
 void writeSidecar(std::ostream& out, const DocumentData& data);
 
 // Writes the sidecar file at path; throws host::HostError naming it shownAs (a
-// temporary file is named by its target) when it cannot.
+// temporary file is named by its target) with the reason when it cannot.
 void saveSidecar(const std::string& path, const std::string& shownAs, const DocumentData& data);
 
 // name labels the messages: "name:line: reason". Throws host::HostError.

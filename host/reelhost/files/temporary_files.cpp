@@ -1,8 +1,7 @@
 #include "temporary_files.h"
 
-#include <set>
-
-#include "system.h"
+#include <map>
+#include <utility>
 
 namespace reelhost {
 
@@ -14,28 +13,30 @@ std::recursive_mutex& lock() {
     return *held;
 }
 
-std::set<std::string>& kept() {
-    static auto* paths = new std::set<std::string>;
-    return *paths;
+using Kept = std::map<std::pair<const Folder*, std::string>, std::shared_ptr<Folder>>;
+
+Kept& kept() {
+    static auto* files = new Kept;
+    return *files;
 }
 
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> holdTemporaries() { return std::unique_lock<std::recursive_mutex>(lock()); }
 
-void keepTemporary(const std::string& path) {
+void keepTemporary(const std::shared_ptr<Folder>& folder, const std::string& name) {
     auto held = holdTemporaries();
-    kept().insert(path);
+    kept().emplace(std::make_pair(folder.get(), name), folder);
 }
 
-void forgetTemporary(const std::string& path) {
+void forgetTemporary(const Folder& folder, const std::string& name) {
     auto held = holdTemporaries();
-    kept().erase(path);
+    kept().erase(std::make_pair(&folder, name));
 }
 
 void removeTemporaries() {
     auto held = holdTemporaries();
-    for (const std::string& path : kept()) removeFile(path);
+    for (const auto& [file, folder] : kept()) folder->remove(file.second);
     kept().clear();
 }
 
