@@ -141,7 +141,8 @@ SaveInput saveInput(gint32 image) {
 void exportStrip(host::Host& host, gint32 image, const std::string& path) {
     SaveInput input = saveInput(image);
     host::WindowWatcher watcher;  // natively a record of the module's message boxes
-    reelhost::PendingFile strip(path);
+    reelhost::PendingGroup outputs;
+    const reelhost::PendingFile& strip = outputs.add(path);
     const int16_t result = host.save(input.doc, *input.feed, strip.path());
     if (result == ErrBadParameters && !input.doc.documentInfo)
         throw host::HostError(std::string("the image did not come from a strip: it has no ") + LayoutParasite +
@@ -151,7 +152,7 @@ void exportStrip(host::Host& host, gint32 image, const std::string& path) {
         throw host::HostError((input.plan ? reelhost::describeResult(result, host, *input.plan, path)
                                           : reelhost::describeResult(result, path)) +
                               moduleSaid(watcher));
-    strip.commit();
+    outputs.commit();
 }
 
 }  // namespace gimpplugin

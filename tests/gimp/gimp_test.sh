@@ -165,7 +165,7 @@ expect_error "read-only folder" "$(reelhost_reason reelhost save leading.pam -o 
 for name in "refuse single" "refuse geometry" "refuse sizes" "${BAD[@]/#/bad }" "full disk" "read-only folder"; do
   check "after $name, GIMP still loads a strip" grep -q '^script-fu-Warning: loaded$' <(step_log "after $name")
 done
-check "no temporary file is left" [ -z "$(find "$T" -maxdepth 1 -name '*.partial-*')" ]
+check "no temporary file is left" [ -z "$(find "$T" -maxdepth 1 -name "*partial-*")" ]
 
 if [ "$failures" -ne 0 ]; then
   echo "--- GIMP's log"; cat gimp.log
