@@ -25,8 +25,12 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "${BASH_SOURCE[0]}" "$@"
 fi
 
+# Wine's Czech locale is for the wine commands alone, which the launcher gives
+# it; everything else here (ls, ImageMagick) keeps the person's own.
+had_lc_all=${LC_ALL+set} own_lc_all=${LC_ALL-}
 # shellcheck source=SCRIPTDIR/wine-env.sh
 source "$ROOT/scripts/wine-env.sh"
+if [ -n "$had_lc_all" ]; then export LC_ALL=$own_lc_all; else unset LC_ALL; fi
 BIN="${BUILD_BIN:-$ROOT/build/mingw/bin}"
 NATIVE="${NATIVE_BIN:-$ROOT/build/linux/bin}"
 OUT="${DEMO_DIR:-$ROOT/build/demo}"
@@ -46,8 +50,8 @@ STRIP_BYTES=$((FRAMES * CELL_BYTES + WIDTH * 64))
 
 step() { printf '\n== %s\n' "$*"; }
 reelhost() { REELHOST_NATIVE_BIN="$NATIVE" "$ROOT/reelhost" "$@" </dev/null; }
-# The launcher sets wine's locale itself; bash would only warn that glibc lacks it.
-reelhost_windows() { env -u LC_ALL REELHOST_BIN="$BIN" "$ROOT/reelhost" --windows "$@" </dev/null; }
+# The launcher sets wine's locale itself.
+reelhost_windows() { REELHOST_BIN="$BIN" "$ROOT/reelhost" --windows "$@" </dev/null; }
 
 # Runs reelhost with --shots: each time the module's window is up, screenshots
 # it as shots/NAME-N.png and lets reelhost close it. Returns reelhost's status.

@@ -19,6 +19,7 @@ targets=(open save sequence png)
 # A strip of a few KiB; a save's input is 50 bytes; some hundred calls; a small PNG.
 declare -A maxLen=([open]=4096 [save]=64 [sequence]=512 [png]=4096)
 declare -A pids
+echo "fuzz: the ${#targets[@]} targets (${targets[*]}) at once, $seconds s each; logs in $BUILD/fuzz_TARGET.log" >&2
 for target in "${targets[@]}"; do
   mkdir -p "$BUILD/corpus/$target" "$BUILD/crashes/$target"
   inputs=("$BUILD/corpus/$target" "$BUILD/fuzz/seeds/$target")

@@ -1,31 +1,31 @@
 #!/bin/bash
 # Installs on Debian 12 what is missing, then fetches the sources of the
 # libraries that Debian builds for Linux only.
-#   install-deps.sh [--native] [PACKAGE...]
+#   install-deps.sh [--native | --cross] [PACKAGE...]
 # With --native only what the native program's build needs (no wine, no
-# mingw); otherwise also the cross toolchain, wine and the test tools. Further
-# packages named as arguments come too, e.g. clang for the fuzz build.
+# mingw); with --cross that and the cross toolchain and wine, for the Windows
+# program alone (what ./reelhost --windows builds); otherwise also the test
+# tools. Further packages named as arguments come too, e.g. clang for the
+# fuzz build.
 set -euo pipefail
 
 NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev)
-WINDOWS_PACKAGES=(
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
-  wine wine32:i386 fonts-wine
+CROSS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 fonts-wine locales)
+TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
-  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils locales
+  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils
 )
 # GIMP and its plug-in headers, for the GIMP plug-in and its tests; without
 # GIMP's recommends, which bring a desktop.
 GIMP_PACKAGES=(gimp libgimp2.0-dev)
 PACKAGES=("${NATIVE_PACKAGES[@]}")
 windows=1
-if [ "${1:-}" = --native ]; then
-  shift
-  windows=""
-else
-  PACKAGES+=("${WINDOWS_PACKAGES[@]}")
-fi
+case "${1:-}" in
+  --native) shift; windows="" ;;
+  --cross) shift; PACKAGES+=("${CROSS_PACKAGES[@]}") ;;
+  *) PACKAGES+=("${CROSS_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 PACKAGES+=("$@")
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -67,6 +67,8 @@ fi
 # Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
 # every name outside ASCII arrives changed.
 if [ -n "$windows" ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
+  echo "enabling the locale cs_CZ.UTF-8 in /etc/locale.gen and generating it (wine's code page 1250 and its" \
+    "non-ASCII file names need it; the system's own locale stays as it is)" >&2
   $SUDO sed -i 's/^# *\(cs_CZ.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   $SUDO locale-gen >/dev/null
 fi

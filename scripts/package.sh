@@ -19,6 +19,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--bare-debian]" >&2; exit 2 ;;
 esac
 "$ROOT/scripts/build.sh" mingw linux
+"$ROOT/scripts/install-deps.sh" --native unzip >/dev/null  # the check below unpacks the zip
 OUT="$ROOT/build/packages"
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -63,7 +64,9 @@ done
 DEBIAN="$ROOT/build/debian12"
 if [ ! -x "$DEBIAN/bin/sh" ]; then
   "$ROOT/scripts/install-deps.sh" --native debootstrap >/dev/null
-  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+  mirror=$("$ROOT/scripts/debian-mirror.sh")
+  rm -rf "$DEBIAN.partial"  # what an interrupted run left
+  echo "package: debootstrap of a minimal Debian 12 from $mirror into $DEBIAN (a few minutes, once)" >&2
   debootstrap --variant=minbase bookworm "$DEBIAN.partial" "$mirror" >/dev/null
   mv "$DEBIAN.partial" "$DEBIAN"
 fi

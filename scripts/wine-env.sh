@@ -8,6 +8,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine needs no generated glibc locale for it; bash's warning about one is noise.
 { export LC_ALL=cs_CZ.UTF-8; } 2>/dev/null
 
+# Said first: the set-up below is silent.
+[ -f "$WINEPREFIX/.reelpack-ready" ] || echo "wine: setting up the private prefix $WINEPREFIX (once, about 10 s)" >&2
 if [ ! -f "$WINEPREFIX/.reelpack-ready" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1 || true

@@ -15,7 +15,12 @@ trap 'signalled=1; [ -z "$child" ] || kill -INT "$child" 2>/dev/null' INT TERM H
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 # A background job would get /dev/null as its input and SIGINT ignored:
 # standard input is passed on explicitly and SIGINT given back its default.
-(trap - INT QUIT; exec wine "$@") <&0 &
+# Wine runs in a session of its own: a signal to the launcher's whole process
+# group (timeout, a closed terminal, a service manager) reaches only the
+# launcher, which passes it on as above, and never wine, which would end the
+# program with its unfinished files in place. Outside the terminal's process
+# groups, wine is never stopped for using the terminal.
+(trap - INT QUIT; exec setsid wine "$@") <&0 &
 child=$!
 [ -z "$signalled" ] || kill -INT "$child" 2>/dev/null
 # A trapped signal interrupts wait; wait again until the program has ended.

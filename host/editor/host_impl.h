@@ -2,9 +2,11 @@
 // buffers and handles it lent, and the open file. Shared by the host's sources.
 #pragma once
 
+#include <cstdlib>
 #include <exception>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "host.h"
@@ -12,8 +14,14 @@
 
 namespace host {
 
+struct FreeLent {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
+// Zeroed by the system as pages are first used (calloc), not filled here: a
+// buffer lent for a cell of 2 GiB costs only what the module writes into it.
 struct LentBuffer {
-    std::vector<uint8_t> bytes;  // size asked + guard
+    std::unique_ptr<uint8_t[], FreeLent> bytes;  // size asked, then the guard
     int32_t size = 0;
 };
 

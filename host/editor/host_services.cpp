@@ -1,5 +1,7 @@
 // The host's services to the module: its callbacks, the memory it lends, the
 // file, and single entry-point calls.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -113,9 +115,12 @@ Handle Host::lendHandle(int32_t size) {
 
 int32_t Host::lendBuffer(int32_t size, int32_t* bufferId) {
     if (size < 0) return ErrNoMemory;
+    auto* bytes = static_cast<uint8_t*>(std::calloc(size_t(size) + GuardBytes, 1));
+    if (!bytes) throw std::bad_alloc();
     LentBuffer& buffer = impl_->buffers[impl_->nextBufferId];
+    buffer.bytes.reset(bytes);
     buffer.size = size;
-    buffer.bytes.assign(size_t(size) + GuardBytes, GuardByte);
+    std::fill(bytes + size, bytes + size + GuardBytes, GuardByte);
     *bufferId = impl_->nextBufferId++;
     return 0;
 }
@@ -123,7 +128,7 @@ int32_t Host::lendBuffer(int32_t size, int32_t* bufferId) {
 // Neither throws: a map look-up and an erase.
 void* Host::lockLent(int32_t bufferId) noexcept {
     auto found = impl_->buffers.find(bufferId);
-    return found == impl_->buffers.end() ? nullptr : found->second.bytes.data();
+    return found == impl_->buffers.end() ? nullptr : found->second.bytes.get();
 }
 
 int32_t Host::freeLent(int32_t bufferId) noexcept {
@@ -134,7 +139,7 @@ int32_t Host::freeLent(int32_t bufferId) noexcept {
 const LentBuffer* Host::Impl::bufferHolding(const void* p, size_t* room) const {
     const uint8_t* at = static_cast<const uint8_t*>(p);
     for (const auto& entry : buffers) {
-        const uint8_t* begin = entry.second.bytes.data();
+        const uint8_t* begin = entry.second.bytes.get();
         if (at >= begin && at < begin + entry.second.size) {
             *room = static_cast<size_t>(begin + entry.second.size - at);
             return &entry.second;
@@ -216,9 +221,8 @@ int Host::buffersHeld() const { return static_cast<int>(impl_->buffers.size()); 
 
 bool Host::guardsIntact() const {
     for (const auto& entry : impl_->buffers) {
-        const auto& bytes = entry.second.bytes;
-        for (size_t i = static_cast<size_t>(entry.second.size); i < bytes.size(); ++i)
-            if (bytes[i] != GuardByte) return false;
+        const uint8_t* guard = entry.second.bytes.get() + entry.second.size;
+        if (std::any_of(guard, guard + GuardBytes, [](uint8_t b) { return b != GuardByte; })) return false;
     }
     for (size_t i = ModuleVisibleBytes; i < impl_->block.size(); ++i)
         if (impl_->block[i] != GuardByte) return false;

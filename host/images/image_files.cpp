@@ -26,8 +26,9 @@ ImageFormat imageFormatNamed(const std::string& format) {
     throw host::HostError("the image format " + format + " is neither png nor pam, the two reelhost knows");
 }
 
-ImageFormat imageFormatOfStream(std::FILE* in) {
+ImageFormat imageFormatOfStream(std::FILE* in, const std::string& name) {
     const int first = std::getc(in);
+    if (first == EOF && !std::ferror(in)) throw host::HostError(name + " is empty: there is no image on it");
     if (first != EOF) std::ungetc(first, in);
     return first == 0x89 ? ImageFormat::Png : ImageFormat::Pam;
 }

@@ -18,8 +18,9 @@ ImageFormat imageFormatOf(const std::string& name);
 // The format a user names: "png" or "pam", anything else throws host::HostError.
 ImageFormat imageFormatNamed(const std::string& format);
 // A stream has no name to tell its format: a PNG begins with the byte 0x89,
-// and the PAM reader explains anything else. Reads nothing of in for good.
-ImageFormat imageFormatOfStream(std::FILE* in);
+// and the PAM reader explains anything else but nothing at all, which throws
+// host::HostError naming the stream. Reads nothing of in for good.
+ImageFormat imageFormatOfStream(std::FILE* in, const std::string& name);
 
 OpenedImage openImage(std::FILE* in, const std::string& name);
 OpenedImage openImage(std::FILE* in, const std::string& name, ImageFormat format);

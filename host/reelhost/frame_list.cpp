@@ -108,8 +108,11 @@ std::vector<std::string> expandFrameArguments(const std::vector<std::string>& ar
     for (const std::string& argument : arguments) {
         std::string unused;
         std::vector<std::string> found;
-        if (fs::is_directory(fs::u8path(argument))) found = directoryImages(argument);
-        else if (!fs::exists(fs::u8path(argument)) && numberedName(argument, 0, &unused)) found = numberedImages(argument);
+        std::error_code error;  // a name that cannot be looked at (a link loop) is named when it is checked
+        const fs::file_status status = fs::status(fs::u8path(argument), error);
+        if (fs::is_directory(status)) found = directoryImages(argument);
+        else if (status.type() == fs::file_type::not_found && numberedName(argument, 0, &unused))
+            found = numberedImages(argument);
         else found = {argument};  // a file that is missing or unreadable is named when it is opened
         paths.insert(paths.end(), found.begin(), found.end());
     }

@@ -3,6 +3,7 @@
 // in and no windows. The launcher's --windows flag runs the Windows program.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 namespace reelhost {
@@ -16,9 +17,14 @@ inline constexpr const char* ProgramKind = "the native program, with the module 
 #endif
 
 // The reason for what only the Windows program can do: what the native
-// program lacks, and the launcher's command that does it.
+// program lacks, and the command that does it where this one runs: the
+// checkout's launcher, which names itself as it was called in
+// REELHOST_LAUNCHER, or else the program of the release for Windows.
 inline std::string onlyTheWindowsProgram(const std::string& lack, const std::string& command) {
-    return "the native program " + lack + "; ./reelhost --windows " + command + " can";
+    const char* launcher = std::getenv("REELHOST_LAUNCHER");
+    if (launcher && *launcher) return "the native program " + lack + "; " + launcher + " --windows " + command + " can";
+    return "the native program " + lack + "; the Windows program of the release for Windows can: reelhost.exe " +
+           command + " (under wine: wine reelhost.exe " + command + ")";
 }
 
 }  // namespace reelhost

@@ -122,6 +122,17 @@ const Damage Damages[] = {
          return png;
      },
      "damaged"},
+    // A 64 KiB window (CINFO 8), which zlib does not allow, with the header's
+    // check bits and the chunk's CRC made to match: refused by every decoder.
+    {"WindowLargerThanZlibAllows",
+     [](Bytes png) {
+         const size_t idat = chunk(png, "IDAT").offset;
+         png[idat + 8] = 0x88;
+         png[idat + 9] = uint8_t(31 - (0x88 << 8) % 31);
+         pngtest::fixCrc(png, idat);
+         return png;
+     },
+     "damaged"},
     {"WiderThanTheHost", [](Bytes png) { return withHeader(png, 32768, 200, 0); }, "32768 x 200 pixels; the host holds at most 32767 x 32767"},
     {"TallerThanTheHost", [](Bytes png) { return withHeader(png, 1500, 40000, 0); }, "1500 x 40000 pixels"},
     {"InterlacedTooLargeToHoldWhole", [](Bytes png) { return withHeader(png, 30000, 30000, 1); },

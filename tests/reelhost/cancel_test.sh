@@ -21,15 +21,20 @@ if [ "$kind" = native ]; then
   reelhost=(env --default-signal=INT -u REELHOST_WINDOWS "$launcher")
   mkstrip() { "$bin/mkstrip" "$@"; }
   delays=(0.05 0.2)
+  late=0.2
 else
   export REELHOST_BIN=$bin
   reelhost=(env --default-signal=INT -u LC_ALL "$launcher" --windows)
   mkstrip() { wine "$bin/mkstrip.exe" "$@" </dev/null; }
   delays=(0.05 0.6)
+  late=0.6  # once the program has installed its handler
 fi
 cd "$work" || fail "no work folder"
 mkstrip -o big.rpk -n 300 -W 320 -H 240 >/dev/null || fail "mkstrip failed"
 mkstrip -o small.rpk -n 40 -W 64 -H 48 >/dev/null || fail "mkstrip failed"
+# Many small frames: frames of it takes longer than any delay here, on both
+# systems, however fast the machine.
+mkstrip -o many.rpk -n 10000 -W 16 -H 16 >/dev/null || fail "mkstrip failed"
 
 run() { "${reelhost[@]}" "$@"; }
 partials() { find "$work" -name '*.partial-*' | head -3; }
@@ -37,13 +42,38 @@ partials() { find "$work" -name '*.partial-*' | head -3; }
 for signal in INT TERM HUP; do
   for delay in "${delays[@]}"; do
     rm -rf frames
-    "${reelhost[@]}" frames big.rpk -o frames >/dev/null 2>err &
+    "${reelhost[@]}" frames many.rpk -o frames >/dev/null 2>err &
     pid=$!
     sleep "$delay"
     kill -"$signal" "$pid"
     wait "$pid"
     status=$?
     case="SIG$signal after ${delay} s"
+    [ "$status" -ne 0 ] || fail "$case: exit status 0"
+    grep -q cancelled err || fail "$case: no sentence saying so: $(cat err)"
+    [ -z "$(partials)" ] || fail "$case: left $(partials)"
+  done
+done
+
+# A signal to the launcher's whole process group, as timeout, a closed
+# terminal and service managers send it: under wine it must not reach wine.
+for how in "timeout" "group TERM" "group HUP"; do
+  for command in "frames many.rpk -o frames"; do
+    rm -rf frames
+    case="$command, $how after $late s"
+    if [ "$how" = timeout ]; then
+      # shellcheck disable=SC2086
+      timeout "$late" "${reelhost[@]}" $command >/dev/null 2>err
+      status=$?
+    else
+      # shellcheck disable=SC2086
+      setsid "${reelhost[@]}" $command >/dev/null 2>err &
+      pid=$!
+      sleep "$late"
+      kill -"${how#group }" -- -"$pid" 2>/dev/null
+      wait "$pid"
+      status=$?
+    fi
     [ "$status" -ne 0 ] || fail "$case: exit status 0"
     grep -q cancelled err || fail "$case: no sentence saying so: $(cat err)"
     [ -z "$(partials)" ] || fail "$case: left $(partials)"

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "command_line.h"
 #include "strip_builder.h"
 
@@ -92,7 +96,9 @@ FailedRun missingModule(strip::TempFiles& files, const char* command, const std:
 #ifdef _WIN32
     const std::string reason = "cannot load the module " + module + ": ";
 #else
-    const std::string reason = "the native program loads no module from a file; ./reelhost --windows --module " + module;
+    // Run as the release runs it, without the checkout's launcher.
+    const std::string reason = "the native program loads no module from a file; the Windows program of the release "
+                               "for Windows can: reelhost.exe --module " + module;
 #endif
     return {{"--module", module, command}, task, reason};
 }
@@ -131,6 +137,65 @@ TEST_P(CommandFailure, IsOneLineWithWhatCouldNotBeDoneOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EachCommand, CommandFailure, ::testing::ValuesIn(Failures),
                          [](const auto& info) { return std::string(info.param.command); });
+
+// An input that is not a file it can read ends every command that reads one
+// with the same one line and status 1, as any other failure does.
+struct BadInput {
+    const char* name;
+    std::function<std::string(strip::TempFiles&)> make;  // the input's path; empty: cannot be made here
+    std::string says;                                     // after the path
+    bool frameToo = true;                                 // as a frame of pack too (a folder of frames is one)
+};
+void PrintTo(const BadInput& b, std::ostream* out) { *out << b.name; }
+
+const BadInput BadInputs[] = {
+    {"Missing", [](strip::TempFiles& f) { return f.path("missing.rpk"); }, " does not exist"},
+    {"Folder",
+     [](strip::TempFiles& f) {
+         const std::string path = f.path("folder.rpk");
+         std::filesystem::create_directory(path);
+         return path;
+     },
+     " is a folder, not a file", false},
+#ifndef _WIN32
+    {"NamedPipe",
+     [](strip::TempFiles& f) {
+         const std::string path = f.path("pipe.rpk");
+         return mkfifo(path.c_str(), 0600) == 0 ? path : "";
+     },
+     " is a named pipe; "},
+    {"LinkLoop",
+     [](strip::TempFiles& f) {
+         const std::string path = f.path("loop.rpk");
+         std::filesystem::create_symlink(std::filesystem::path(path).filename(), path);  // names itself
+         return path;
+     },
+     " is a symbolic link that leads back round to itself"},
+#endif
+};
+
+class BadInputFile : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputFile, EndsEachCommandWithOneLineAndStatusOne) {
+    for (const std::string command : {"open", "info", "frames", "save", "pack"}) {
+        if (command == "pack" && !GetParam().frameToo) continue;
+        strip::TempFiles files;
+        const std::string input = GetParam().make(files);
+        ASSERT_FALSE(input.empty());
+        const std::string output = files.path("out.rpk");
+        std::vector<const char*> args{command.c_str(), input.c_str()};
+        if (command != "info") args.insert(args.end(), {"-o", output.c_str()});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << command << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("reelhost: cannot ", 0), 0u) << command << ": " << r.err;
+        EXPECT_NE(r.err.find(": " + input + GetParam().says), std::string::npos) << command << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(output)) << command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, BadInputFile, ::testing::ValuesIn(BadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Run from a Linux shell, reelhost is given Linux paths: one from the root is
 // a file, as the strip and as an option's value, never a Windows-style option.

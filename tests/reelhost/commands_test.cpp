@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "command_failure.h"
 #include "commands.h"
@@ -191,7 +197,8 @@ TEST_P(Commands, AFailedSaveLeavesTheTargetAsItWas) {
          },
          // Natively the module's message is a record, which the program says it cannot show.
          reelhost::NativeProgram ? "ResultGeometryChanged (1): the image no longer fits the strip's layout; the "
-                                   "native program cannot show the module's message; ./reelhost --windows save ... can"
+                                   "native program cannot show the module's message; the Windows program of the release for "
+                                   "Windows can: reelhost.exe save ..."
                                  : "ResultGeometryChanged (1)"},
         {"failed write", [&] {
              host.faults.supportFileCall = 1;
@@ -389,11 +396,82 @@ TEST_F(CommandTest, SaveReadsTheImageFromStandardInput) {
     EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
               "standard input carries only the image; name its sidecar with --sidecar");
     request.sidecar = reelhost::defaultSidecarPath(gridImage);
+    const std::string empty = files.path("empty.pam");
+    strip::writeBytes(empty, {});
+    request.standardInput = std::fopen(empty.c_str(), "rb");
+    ASSERT_TRUE(request.standardInput);
+    EXPECT_EQ(failureOf([&] { reelhost::saveStrip(host, request, out); }),
+              "standard input is empty: there is no image on it");
+    std::fclose(request.standardInput);
     request.standardInput = std::fopen(gridImage.c_str(), "rb");
     ASSERT_TRUE(request.standardInput);
     reelhost::saveStrip(host, request, out);
     std::fclose(request.standardInput);
     EXPECT_EQ(strip::readFile(target), strip::readFile(original));
+}
+
+// A temporary folder of this test's own while it lives, so that what other
+// tests running at the same time leave there is not counted.
+class OwnTemporaryFolder {
+public:
+    explicit OwnTemporaryFolder(const std::string& path) : path_(path) {
+        std::filesystem::create_directory(path_);
+        const char* was = std::getenv(Variable);
+        if (was) was_ = was;
+        set(path_.c_str());
+    }
+    ~OwnTemporaryFolder() {
+        set(was_ ? was_->c_str() : nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    // What the folder holds.
+    std::vector<std::string> held() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().string());
+        return found;
+    }
+
+private:
+#ifdef _WIN32
+    static constexpr const char* Variable = "TMP";  // GetTempPath's first choice, from the process's own block
+    static void set(const char* value) { SetEnvironmentVariableA(Variable, value); }
+#else
+    static constexpr const char* Variable = "TMPDIR";
+    static void set(const char* value) { value ? setenv(Variable, value, 1) : unsetenv(Variable); }
+#endif
+    std::string path_;
+    std::optional<std::string> was_;
+};
+
+// save -o - sends the whole strip down standard output and nothing else; a
+// failed one sends nothing; neither leaves its temporary strip behind.
+TEST_F(CommandTest, SaveWritesTheStripToStandardOutput) {
+    const std::string original = files.path("original.rpk"), piped = files.path("piped.rpk");
+    strip::writeStrip(original, Strips[2]);
+    const std::string gridImage = open(original);
+    out.str("");
+    const OwnTemporaryFolder temporary(files.path("temporary"));
+    const auto asFolder = [](const std::filesystem::path& p) { return (p / "").lexically_normal(); };
+    ASSERT_EQ(asFolder(std::filesystem::temp_directory_path()), asFolder(files.made.back()));
+    reelhost::SaveRequest request;
+    request.image = gridImage;
+    request.strip = reelhost::StandardOutput;
+    request.standardOutput = std::fopen(piped.c_str(), "wb");
+    ASSERT_TRUE(request.standardOutput);
+    reelhost::saveStrip(host, request, out);
+    std::fclose(request.standardOutput);
+    EXPECT_EQ(strip::readFile(piped), strip::readFile(original));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(temporary.held().empty());
+
+    std::filesystem::resize_file(gridImage, std::filesystem::file_size(gridImage) - 1);
+    request.standardOutput = std::fopen(piped.c_str(), "wb");
+    ASSERT_TRUE(request.standardOutput);
+    EXPECT_NE(failureOf([&] { reelhost::saveStrip(host, request, out); }), "");
+    std::fclose(request.standardOutput);
+    EXPECT_TRUE(strip::readFile(piped).empty());
+    EXPECT_TRUE(temporary.held().empty());
 }
 
 // A sidecar the module would refuse, or whose strip it could not write, is

@@ -39,6 +39,10 @@ mkstrip -o s.rpk -n 5 -W 7 -H 3 >/dev/null || fail "mkstrip failed"
 run info s.rpk >/dev/null || fail "info failed"
 run open s.rpk -o file.pam >/dev/null || fail "open to a file failed"
 run open s.rpk --format pam -o - | cmp - file.pam || fail "the PAM on standard output differs from the file"
+# And a strip, from save and from pack, byte for byte.
+run save file.pam -o - | cmp - s.rpk || fail "the strip save wrote on standard output differs"
+run frames s.rpk -o - | run pack - --fields file.pam.reelpack -o - | cmp - s.rpk ||
+  fail "the strip pack wrote on standard output differs"
 [ ! -e -.reelpack ] || fail "standard output got a sidecar"
 err=$(run open s.rpk -o - 2>&1 >/dev/null) && fail "standard output without --format was taken"
 [[ $err == *"standard output needs --format png or pam"* ]] || fail "unexpected message: $err"
@@ -52,11 +56,16 @@ if [ "$kind" = native ]; then
   # What only the Windows program shows: one sentence naming the flag, and a failure.
   for command in about module; do
     err=$(run $command 2>&1 >/dev/null) && fail "$command reported success"
-    [[ $err == "reelhost: cannot "*": the native program "*"; ./reelhost --windows $command can" ]] ||
+    [[ $err == "reelhost: cannot "*": the native program "*"; $launcher --windows $command can" ]] ||
       fail "unexpected message for $command: $err"
   done
   [ ! -e wine-started ] || fail "the native program started wine"
 else
+  # Without a display no window can be shown, and the run says so.
+  err=$(env -u DISPLAY -u LC_ALL "$launcher" --windows about --auto-close 2>&1 >/dev/null) &&
+    fail "about without a display reported success"
+  [[ $err == "reelhost: cannot show the module's about box: no window can be shown here: there is no display"* ]] ||
+    fail "unexpected message for about without a display: $err"
   help=$(env -u LC_ALL REELHOST_WINDOWS=1 "$launcher" --help) || fail "REELHOST_WINDOWS=1 --help failed"
   [[ $help == *"This is $program,"* ]] || fail "REELHOST_WINDOWS=1 does not run $program: $help"
 fi

@@ -191,7 +191,7 @@ const RefusalCase Refusals[] = {
      }, false},
     {"MissingFile", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {f.folder("missing.png")};
-         return r.images[0] + ": cannot be opened: ";
+         return r.images[0] + " does not exist";
      }},
     {"CellTallerThanAGridColumn", [](PackFixture& f, reelhost::PackRequest& r) {
          r.images = {oneImage(f, "pam", 1, 29999)};
@@ -261,6 +261,17 @@ TEST_P(FramesThenPack, GivesBackTheSameStrip) {
 
     reelhost::packStrip(host, packOfFrames(dir, copy), out);
     EXPECT_TRUE(strip::readFile(copy) == strip::readFile(original));
+
+    // pack -o -: the same strip down standard output, and no report there.
+    const std::string piped = files.path("piped.rpk");
+    reelhost::PackRequest toOutput = packOfFrames(dir, reelhost::StandardOutput);
+    toOutput.standardOutput = std::fopen(piped.c_str(), "wb");
+    ASSERT_TRUE(toOutput.standardOutput);
+    std::ostringstream report;
+    reelhost::packStrip(host, toOutput, report);
+    std::fclose(toOutput.standardOutput);
+    EXPECT_TRUE(strip::readFile(piped) == strip::readFile(original));
+    EXPECT_EQ(report.str(), "");
 }
 
 // Without the leading rows, each image is the frame alone.

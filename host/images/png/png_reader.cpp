@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "document.h"
 #include "fast_rows.h"
@@ -77,8 +76,8 @@ public:
         if (count < 0 || count > shape_.rows - next_)
             input_->fail("rows beyond the image's " + std::to_string(shape_.rows) + " were asked for");
         size_t rowBytes = shape_.rowBytes();
-        if (!whole_.empty()) {
-            std::copy_n(whole_.data() + size_t(next_) * rowBytes, size_t(count) * rowBytes, rows);
+        if (whole_) {
+            std::copy_n(whole_.get() + size_t(next_) * rowBytes, size_t(count) * rowBytes, rows);
             next_ += count;
             return;
         }
@@ -93,12 +92,16 @@ public:
 
 private:
     void decodeWhole() {
+        const size_t bytes = size_t(shape_.rows) * shape_.rowBytes();
         try {
-            whole_.resize(size_t(shape_.rows) * shape_.rowBytes());
+            // Not cleared: the system hands out pages as the decoder fills
+            // them, so a file that claims a large image and holds little
+            // costs little; every pass together fills every byte.
+            whole_.reset(new uint8_t[bytes]);
         } catch (const std::bad_alloc&) {
             input_->fail("there is not enough memory to decode the interlaced image whole");
         }
-        check(spng_decode_image(ctx_.get(), whole_.data(), whole_.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+        check(spng_decode_image(ctx_.get(), whole_.get(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
         finish();
     }
 
@@ -120,7 +123,7 @@ private:
     Context ctx_;
     host::ImageShape shape_;
     int32_t next_ = 0;
-    std::vector<uint8_t> whole_;  // interlaced images only
+    std::unique_ptr<uint8_t[]> whole_;  // interlaced images only
 };
 
 }  // namespace

@@ -9,7 +9,17 @@ namespace images {
 
 struct ZlibInflater::State {
     inflate_state stream;
+    bool headerSeen = false;
 };
+
+namespace {
+
+// ISA-L reads any window size from the header; zlib, libspng and the Windows
+// program refuse one above 32 KiB (CINFO above 7), and so must this reader,
+// so that one file gets one verdict.
+bool windowAllowed(uint8_t cmf) { return (cmf >> 4) <= 7; }
+
+}  // namespace
 
 ZlibInflater::ZlibInflater() : state_(std::make_unique<State>()) {
     isal_inflate_init(&state_->stream);
@@ -20,6 +30,10 @@ ZlibInflater::~ZlibInflater() = default;
 
 bool ZlibInflater::inflate(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, Step& step) {
     step = Step{};
+    if (!state_->headerSeen && inSize > 0) {
+        if (!windowAllowed(in[0])) return false;
+        state_->headerSeen = true;
+    }
     inflate_state& s = state_->stream;
     // ISA-L counts in uint32_t.
     constexpr size_t Piece = size_t(1) << 30;

@@ -11,6 +11,9 @@ void showAbout(host::Host& host, const Headless& headless, std::ostream& out) {
     if constexpr (NativeProgram) {
         throw host::HostError(onlyTheWindowsProgram("has no windows", "about"));
     } else {
+        if (!windowsCanBeShown())
+            throw host::HostError("no window can be shown here: there is no display (under wine: set DISPLAY to a "
+                                  "running X server, or run it under xvfb-run)");
         std::optional<host::WindowWatcher> watcher;
         headless.watch(watcher);
         requireSuccess(host.about());

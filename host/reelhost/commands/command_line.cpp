@@ -26,10 +26,6 @@ void addHeadlessOptions(CLI::App* command, Headless& headless) {
                         "waits for DIR/shot-N.done");
 }
 
-const CLI::Validator ExistingInput(inputFileProblem, "FILE");
-const CLI::Validator ExistingInputOrStandardInput(
-    [](const std::string& path) { return path == StandardInput ? std::string() : inputFileProblem(path); }, "FILE or -");
-
 std::string commandNames(CLI::App& app) {
     std::string names;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
@@ -69,13 +65,15 @@ struct Loaded {
 };
 
 // A command of the table: its options, what a failure of it could not do (the
-// one prefix of every failure's reason), and its run.
+// one prefix of every failure's reason), the input files it checks before
+// anything runs, and its run.
 struct Command {
     const char* name;
     const char* description;
     const char* example;
     void (*options)(CLI::App& command, Requests& r);
     std::string (*task)(const Requests& r);
+    std::vector<std::string> (*inputs)(const Requests& r);
     bool drivesModule;
     void (*run)(const Loaded& loaded, const Requests& r, std::ostream& out);
 };
@@ -83,40 +81,49 @@ struct Command {
 const Command Commands[] = {
     {"module", "print what the module's resources declare", "reelhost module",
      [](CLI::App&, Requests&) {},
-     [](const Requests&) { return std::string("cannot read the module's resources"); }, false,
+     [](const Requests&) { return std::string("cannot read the module's resources"); },
+     [](const Requests&) { return std::vector<std::string>(); },
+     false,
      [](const Loaded& loaded, const Requests&, std::ostream& out) { printModule(loaded.module, loaded.path, out); }},
     {"about", "show the module's about box", "reelhost about",
      [](CLI::App& command, Requests& r) { addHeadlessOptions(&command, r.about); },
-     [](const Requests&) { return std::string("cannot show the module's about box"); }, true,
+     [](const Requests&) { return std::string("cannot show the module's about box"); },
+     [](const Requests&) { return std::vector<std::string>(); },
+     true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) { showAbout(*loaded.host, r.about, out); }},
     {"open", "open a strip and write it as an RGBA PNG or PAM image plus sidecar", "reelhost open sample.rpk -o grid.png",
      [](CLI::App& command, Requests& r) {
-         command.add_option("strip", r.open.strip, "strip file")->required()->check(ExistingInput);
+         command.add_option("strip", r.open.strip, "strip file")->required();
          command.add_option("-o,--output", r.open.image, "image to write, .png or .pam; - for standard output")->required();
          command.add_option("--format", r.open.format, "png or pam (default: from the output's name)")
              ->check(CLI::IsMember({"png", "pam"}));
          command.add_option("--sidecar", r.open.sidecar,
                             "sidecar to write (default: image path + .reelpack; none for standard output)");
      },
-     [](const Requests& r) { return "cannot open " + r.open.strip; }, true,
+     [](const Requests& r) { return "cannot open " + r.open.strip; },
+     [](const Requests& r) { return std::vector<std::string>{r.open.strip}; }, true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) { openStrip(*loaded.host, r.open, out, loaded.err); }},
     {"info", "print the image, grid and layout record of a strip", "reelhost info sample.rpk",
      [](CLI::App& command, Requests& r) {
-         command.add_option("strip", r.infoStrip, "strip file")->required()->check(ExistingInput);
+         command.add_option("strip", r.infoStrip, "strip file")->required();
      },
-     [](const Requests& r) { return "cannot describe " + r.infoStrip; }, true,
+     [](const Requests& r) { return "cannot describe " + r.infoStrip; },
+     [](const Requests& r) { return std::vector<std::string>{r.infoStrip}; }, true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) { describeStrip(*loaded.host, r.infoStrip, out); }},
     {"save", "write a PNG or PAM grid image and its sidecar back as a strip", "reelhost save grid.png -o sample.rpk",
      [](CLI::App& command, Requests& r) {
          command.add_option("image", r.save.image, "grid image, .png or .pam; - for standard input (with --sidecar)")
-             ->required()
-             ->check(ExistingInputOrStandardInput);
-         command.add_option("-o,--output", r.save.strip, "strip file to write")->required();
+             ->required();
+         command.add_option("-o,--output", r.save.strip, "strip file to write; - for standard output")->required();
          command.add_option("--sidecar", r.save.sidecar, "sidecar to read (default: image path + .reelpack)");
          addHeadlessOptions(&command, r.save.headless);
      },
-     [](const Requests& r) { return "cannot save " + r.save.strip; }, true,
-     [](const Loaded& loaded, const Requests& r, std::ostream& out) { saveStrip(*loaded.host, r.save, out); }},
+     [](const Requests& r) { return "cannot save " + r.save.strip; },
+     [](const Requests& r) {
+         return r.save.image == StandardInput ? std::vector<std::string>() : std::vector<std::string>{r.save.image};
+     },
+     true,
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { saveStrip(*loaded.host, r.save, out, loaded.err); }},
     {"pack", "make a new strip from images of one size (PNG or PAM), in order",
      "reelhost pack frames/frame_%04d.png -o new.rpk",
      [](CLI::App& command, Requests& r) {
@@ -124,7 +131,7 @@ const Command Commands[] = {
                             "images, folders of images, or a numbered pattern such as frame_%04d.png; - alone for a "
                             "stream of PAM images on standard input")
              ->required();
-         command.add_option("-o,--output", r.pack.strip, "strip file to write")->required();
+         command.add_option("-o,--output", r.pack.strip, "strip file to write; - for standard output")->required();
          command.add_option("--leading-rows", r.pack.leadingRows, "rows added above each frame")
              ->check(CLI::NonNegativeNumber);
          command.add_option("--leading-colour", r.pack.leadingColour, "their colour, RRGGBBAA hex (default 00000000)");
@@ -135,11 +142,13 @@ const Command Commands[] = {
          command.add_option("--fields", r.pack.fieldsFile,
                             "take those fields and the leading rows from this file, as `frames` writes it");
      },
-     [](const Requests& r) { return "cannot pack " + r.pack.strip; }, true,
-     [](const Loaded& loaded, const Requests& r, std::ostream& out) { packStrip(*loaded.host, r.pack, out); }},
+     [](const Requests& r) { return "cannot pack " + r.pack.strip; },
+     [](const Requests&) { return std::vector<std::string>(); },
+     true,
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) { packStrip(*loaded.host, r.pack, out, loaded.err); }},
     {"frames", "write every frame of a strip as its own image", "reelhost frames sample.rpk -o frames",
      [](CLI::App& command, Requests& r) {
-         command.add_option("strip", r.frames.strip, "strip file")->required()->check(ExistingInput);
+         command.add_option("strip", r.frames.strip, "strip file")->required();
          command.add_option("-o,--output", r.frames.directory,
                             "a new or empty folder for the frames; - for a stream of PAM images on standard output")
              ->required();
@@ -148,7 +157,8 @@ const Command Commands[] = {
          command.add_flag("--without-leading-rows", r.frames.withoutLeadingRows,
                           "leave out the leading rows of each cell (kept by default)");
      },
-     [](const Requests& r) { return "cannot write the frames of " + r.frames.strip; }, true,
+     [](const Requests& r) { return "cannot write the frames of " + r.frames.strip; },
+     [](const Requests& r) { return std::vector<std::string>{r.frames.strip}; }, true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) { writeFrames(*loaded.host, r.frames, out, loaded.err); }},
 };
 
@@ -206,6 +216,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "reelhost: " << printable(command.task(requests) + ": " + reason) << std::endl;
         return 1;
     };
+    for (const std::string& input : command.inputs(requests))
+        if (std::string problem = inputFileProblem(input); !problem.empty()) return fail(problem);
     try {
         runCommand(command, requests, out, err);
     } catch (const host::HostError& e) {

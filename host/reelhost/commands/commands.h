@@ -54,23 +54,25 @@ void describeStrip(host::Host& host, const std::string& strip, std::ostream& out
 
 struct SaveRequest {
     std::string image, sidecar, strip;  // image: .png or .pam, or StandardInput; sidecar empty: beside the image
-    Headless headless;
+    Headless headless;                  // strip: a file, or StandardOutput
     std::FILE* standardInput = stdin;   // what StandardInput reads, in binary mode
+    std::FILE* standardOutput = stdout;  // what StandardOutput writes, in binary mode
 };
-void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out);
+void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out, std::ostream& err = std::cerr);
 
 // A new strip from images of one size, through the module's save as an editor
 // saves a new document. Empty texts mean "not given".
 struct PackRequest {
     std::vector<std::string> images;  // files, directories, patterns (frame_list.h); or StandardInput alone
-    std::string strip;
+    std::string strip;                // a file, or StandardOutput
     std::string fieldsFile;           // a sidecar, e.g. the one `frames` writes: uninterpreted fields, leading rows
     int leadingRows = -1;             // -1: none, or the fields file's
     std::string leadingColour;        // RRGGBBAA, plane 0 first; zero by default
     std::string formatWord, opaqueShort, tailBytes;  // 0x..., 0x..., 20 hex digits
-    std::FILE* standardInput = stdin;  // what StandardInput reads, in binary mode
+    std::FILE* standardInput = stdin;    // what StandardInput reads, in binary mode
+    std::FILE* standardOutput = stdout;  // what StandardOutput writes, in binary mode
 };
-void packStrip(host::Host& host, const PackRequest& request, std::ostream& out);
+void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, std::ostream& err = std::cerr);
 
 // Every frame of a strip as its own image in a new or empty folder, with the
 // strip's layout record beside them (framesFieldsName) for a later pack; or,

@@ -12,13 +12,14 @@
 #include "host.h"
 #include "host_error.h"
 #include "image_file_rows.h"
+#include "input_file.h"
 #include "pack_layout.h"
-#include "pending_file.h"
 #include "printed_names.h"
 #include "result_names.h"
 #include "same_file.h"
 #include "sidecar.h"
 #include "streamed_frames.h"
+#include "strip_target.h"
 
 namespace reelhost {
 
@@ -88,6 +89,7 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
     Frames frames;
     frames.count = int64_t(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
+        if (const std::string problem = inputFileProblem(paths[k]); !problem.empty()) throw host::HostError(problem);
         std::string convertedFrom;
         const host::ImageShape shape = readImageFile(paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;
@@ -117,7 +119,7 @@ Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, cons
 
 }  // namespace
 
-void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) {
+void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, std::ostream& err) {
     const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
     LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
     if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
@@ -136,8 +138,10 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     std::vector<std::string> inputs = frames.paths;
     inputs.push_back(request.fieldsFile);
     refuseOutputOverInput(request.strip, inputs);
+    // Standard output may carry the strip, and then only the strip.
+    std::ostream& notes = request.strip == StandardOutput ? err : out;
     for (const auto& [kind, first] : frames.conversions)
-        out << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
+        notes << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
     const LayoutRecord record = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
     const StripLayout layout = decodeLayout(record);
@@ -147,10 +151,10 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out) 
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
     doc.documentInfo = record;
-    PendingGroup outputs;
-    const PendingFile& target = outputs.add(request.strip);
+    StripTarget target(request.strip, request.standardOutput);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
-    outputs.commit();
+    target.commit();
+    if (target.toStandardOutput()) return;
     out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;
     if (layout.leadingRows) out << " with " << layout.leadingRows << " leading rows";

@@ -9,7 +9,6 @@
 #include "host_error.h"
 #include "image_files.h"
 #include "image_window.h"
-#include "pending_file.h"
 #include "printed_names.h"
 #include "program_kind.h"
 #include "reelpack/host_interface.h"
@@ -18,6 +17,7 @@
 #include "sidecar.h"
 #include "stdio_file.h"
 #include "strip_check.h"
+#include "strip_target.h"
 #include "window_report.h"
 
 namespace reelhost {
@@ -34,7 +34,9 @@ std::string moduleMessage(const std::optional<host::WindowWatcher>& watcher) {
 
 }  // namespace
 
-void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) {
+void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out, std::ostream& err) {
+    // Standard output may carry the strip, and then only the strip.
+    std::ostream& notes = request.strip == StandardOutput ? err : out;
     const bool fromStandardInput = request.image == StandardInput;
     if (fromStandardInput && request.sidecar.empty())
         throw host::HostError("standard input carries only the image; name its sidecar with --sidecar");
@@ -44,12 +46,12 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
     std::optional<StdioFile> file;
     if (!fromStandardInput) file.emplace(request.image, "rb");
     images::OpenedImage image = fromStandardInput ? images::openImage(request.standardInput, imageName,
-                                                                      images::imageFormatOfStream(request.standardInput))
+                                                                      images::imageFormatOfStream(request.standardInput, imageName))
                                                   : images::openImage(file->get(), imageName);
     const host::ImageShape shape = image.rows->shape();
     host::checkImageSides(imageName, shape.cols, shape.rows);
     if (!image.convertedFrom.empty())
-        out << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
+        notes << "note: " << imageName << " holds " << image.convertedFrom << "; converted to 8-bit RGBA\n";
 
     std::optional<DocumentData> data;
     try {
@@ -69,8 +71,7 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
 
     std::optional<host::WindowWatcher> watcher;
     request.headless.watch(watcher);
-    PendingGroup outputs;
-    const PendingFile& strip = outputs.add(request.strip);
+    StripTarget strip(request.strip, request.standardOutput);
     host::WindowMemory memory;
     memory.readAhead = true;
     host::WindowFeed feed(*image.rows, memory);
@@ -82,8 +83,8 @@ void saveStrip(host::Host& host, const SaveRequest& request, std::ostream& out) 
         throw host::HostError((plan ? describeResult(result, host, *plan, request.strip)
                                     : describeResult(result, request.strip)) +
                               moduleMessage(watcher));
-    outputs.commit();
-    out << "wrote " << printable(request.strip) << "\n";
+    strip.commit();
+    if (!strip.toStandardOutput()) out << "wrote " << printable(request.strip) << "\n";
 }
 
 }  // namespace reelhost

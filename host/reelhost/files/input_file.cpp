@@ -22,15 +22,26 @@ FileKind fileKind(const std::string& path) {
     }
 }
 
+namespace {
+
+bool linkLoops(const std::string& path) {
+    std::error_code error;
+    (void)std::filesystem::status(std::filesystem::u8path(path), error);
+    return error == std::errc::too_many_symbolic_link_levels;
+}
+
+}  // namespace
+
 std::string inputFileProblem(const std::string& path) {
     switch (fileKind(path)) {
     case FileKind::Regular: return "";
-    case FileKind::Missing: return "File does not exist: " + path;
+    case FileKind::Missing: return path + " does not exist";
     case FileKind::Folder: return path + " is a folder, not a file";
     case FileKind::Pipe:
         return path + " is a named pipe; reelhost reads its inputs from files it can seek in: write the data to a file first";
     case FileKind::Other: break;
     }
+    if (linkLoops(path)) return path + " is a symbolic link that leads back round to itself";
     return path + " is not a file that reelhost can read (a named pipe or a device?): write the data to a file first";
 }
 

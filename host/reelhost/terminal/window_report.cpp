@@ -37,4 +37,12 @@ std::string windowSummary(const host::ShownWindow& window) {
     return summary;
 }
 
+bool windowsCanBeShown() {
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (!probe) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
 }  // namespace reelhost
