@@ -24,25 +24,33 @@ constexpr const char* LoadFrames = "file-reelpack-load-frames";
 constexpr const char* Save = "file-reelpack-save";
 constexpr const char* MimeType = "application/x-reelpack";
 constexpr const char* Extensions = "rpk";
+// GEGL's tile cache in the plug-in: rows only pass through it on their way
+// to or from GIMP, which holds the image.
 constexpr size_t PluginTileCache = size_t(16) << 20;
 // The trailer's magic, 36 bytes before the end of the file.
 constexpr const char* Magic = "-36,string,Tqpk";
 
+// GimpParamDef's texts are not const in libgimp 2.10's header, though GIMP
+// only reads them.
+GimpParamDef argument(GimpPDBArgType type, const char* name, const char* description) {
+    return {type, const_cast<gchar*>(name), const_cast<gchar*>(description)};
+}
+
 void query() {
     static const GimpParamDef loadArguments[] = {
-        {GIMP_PDB_INT32, const_cast<gchar*>("run-mode"), const_cast<gchar*>("The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("filename"), const_cast<gchar*>("The name of the file to load")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("raw-filename"), const_cast<gchar*>("The name entered")},
+        argument(GIMP_PDB_INT32, "run-mode", "The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }"),
+        argument(GIMP_PDB_STRING, "filename", "The name of the file to load"),
+        argument(GIMP_PDB_STRING, "raw-filename", "The name entered"),
     };
     static const GimpParamDef loadResults[] = {
-        {GIMP_PDB_IMAGE, const_cast<gchar*>("image"), const_cast<gchar*>("Output image")},
+        argument(GIMP_PDB_IMAGE, "image", "Output image"),
     };
     static const GimpParamDef saveArguments[] = {
-        {GIMP_PDB_INT32, const_cast<gchar*>("run-mode"), const_cast<gchar*>("The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }")},
-        {GIMP_PDB_IMAGE, const_cast<gchar*>("image"), const_cast<gchar*>("Input image")},
-        {GIMP_PDB_DRAWABLE, const_cast<gchar*>("drawable"), const_cast<gchar*>("Drawable to export (the image's layers are taken)")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("filename"), const_cast<gchar*>("The name of the file to export the image in")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("raw-filename"), const_cast<gchar*>("The name entered")},
+        argument(GIMP_PDB_INT32, "run-mode", "The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1) }"),
+        argument(GIMP_PDB_IMAGE, "image", "Input image"),
+        argument(GIMP_PDB_DRAWABLE, "drawable", "Drawable to export (the image's layers are taken)"),
+        argument(GIMP_PDB_STRING, "filename", "The name of the file to export the image in"),
+        argument(GIMP_PDB_STRING, "raw-filename", "The name entered"),
     };
     const auto install = [](const char* name, const char* blurb, const char* help, const char* label,
                             const char* types, const GimpParamDef* arguments, int argumentCount,
@@ -105,8 +113,8 @@ void run(const gchar* name, gint argumentCount, const GimpParam* arguments, gint
     // needs no conversion, so it starts babl without.
     g_setenv("BABL_INHIBIT_CACHE", "1", FALSE);
     gegl_init(nullptr, nullptr);
-    // GIMP hands its plug-ins the cache size of GIMP itself; the plug-in keeps
-    // only a window of the image, and the tiles it has written belong to GIMP.
+    // GIMP hands its plug-ins the cache size of GIMP itself; the plug-in holds
+    // only a window of the image, and the tiles it has written are GIMP's.
     g_object_set(gegl_config(), "tile-cache-size", guint64(PluginTileCache), nullptr);
 
     const std::string path = arguments[saving ? 3 : 1].data.d_string ? arguments[saving ? 3 : 1].data.d_string : "";

@@ -55,6 +55,11 @@ for s in "${SMALL[@]}"; do
   add "roundtrip $s" "(let ((img (grid \"$s.rpk\"))) (say-parasites img) (png img (top img) \"$s.gimp.png\")
      (export img \"$s.back.rpk\"))"
 done
+# GIMP's own choice of loader: by the extension, and by the trailer's magic for
+# a name without one (an extension another loader claims, such as .data, wins).
+cp leading.rpk leading-copy
+add "found by name and magic" '(export (car (gimp-file-load RUN-NONINTERACTIVE "leading.rpk" "leading.rpk")) "by-name.rpk")
+   (export (car (gimp-file-load RUN-NONINTERACTIVE "leading-copy" "leading-copy")) "by-magic.rpk")'
 for s in leading random; do
   add "xcf $s" "(let ((img (grid \"$s.rpk\"))) (gimp-xcf-save 0 img (top img) \"$s.xcf\" \"$s.xcf\") (gimp-image-delete img)
      (export (car (gimp-xcf-load 0 \"$s.xcf\" \"$s.xcf\")) \"$s.xcf.rpk\"))"
@@ -121,6 +126,8 @@ for s in "${SMALL[@]}"; do
   reelhost open "$s.rpk" -o "$s.pam" >/dev/null
   check "load then PNG: the pixels of reelhost open ($s)" same_pixels_png_pam "$s.gimp.png" "$s.pam"
 done
+check "GIMP opens a strip by its extension" cmp -s leading.rpk by-name.rpk
+check "GIMP opens a strip by its trailer's magic" cmp -s leading.rpk by-magic.rpk
 check "the grid carries the parasite reelpack-layout" grep -q '^script-fu-Warning: PARASITE reelpack-layout$' \
   <(step_log "roundtrip leading")
 for s in leading random; do
@@ -165,7 +172,7 @@ expect_error "read-only folder" "$(reelhost_reason reelhost save leading.pam -o 
 for name in "refuse single" "refuse geometry" "refuse sizes" "${BAD[@]/#/bad }" "full disk" "read-only folder"; do
   check "after $name, GIMP still loads a strip" grep -q '^script-fu-Warning: loaded$' <(step_log "after $name")
 done
-check "no temporary file is left" [ -z "$(find "$T" -maxdepth 1 -name '*.partial-*')" ]
+check "no temporary file is left" [ -z "$(find "$T" -maxdepth 1 -name "*partial-*")" ]
 
 if [ "$failures" -ne 0 ]; then
   echo "--- GIMP's log"; cat gimp.log
