@@ -164,12 +164,13 @@ const Command Commands[] = {
     {"thumbnail", "write the first frame, fitted into a square, as a PNG (what a file manager shows)",
      "reelhost thumbnail sample.rpk -o thumb.png --size 128",
      [](CLI::App& command, Requests& r) {
-         command.add_option("strip", r.thumbnail.strip, "strip file")->required()->check(ExistingInput);
+         command.add_option("strip", r.thumbnail.strip, "strip file")->required();
          command.add_option("-o,--output", r.thumbnail.image, "PNG to write, whatever its name; - for standard output")->required();
          command.add_option("--size", r.thumbnail.size, "the square's side in pixels, 1 to 32767; a smaller frame keeps its size")
              ->capture_default_str();
      },
-     [](const Requests& r) { return "cannot make a thumbnail of " + r.thumbnail.strip; }, true,
+     [](const Requests& r) { return "cannot make a thumbnail of " + r.thumbnail.strip; },
+     [](const Requests& r) { return std::vector<std::string>{r.thumbnail.strip}; }, true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) {
          writeThumbnail(*loaded.host, r.thumbnail, out, loaded.err);
      }},
