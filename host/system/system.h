@@ -51,6 +51,12 @@ void closeModuleFile(intptr_t file);
 
 namespace reelhost {
 
+// The program's arguments in UTF-8, its name first: under Windows from the
+// wide command line, whatever the code page.
+std::vector<std::string> programArguments(int argc, char** argv);
+// Standard input, output and error in binary mode, and a console that shows UTF-8.
+void prepareStandardStreams();
+
 // fopen with mode "rb" or "wb"; null on failure, with the system's reason.
 std::FILE* openStdioFile(const std::string& path, const char* mode, std::string& reason);
 // Whether the folder lists the name, whatever it names: under wine the file

@@ -75,7 +75,7 @@ public:
         }
         // The last row is given only with the stream checked to its end.
         if (count > 0 && next_ == shape_.rows && !threaded_) {
-            onThisThread([&] { finish(); });
+            withMemoryAsHostError([&] { finish(); });
         } else if (count > 0 && next_ == shape_.rows) {
             inflating_->awaitAll();
         }
@@ -96,7 +96,7 @@ private:
     const uint8_t* nextFilteredRow() {
         if (rowInBatch_ == batchRowsHeld_ && !threaded_) {
             // The only batch, the whole image.
-            onThisThread([&] { inflateInto(batches_[0].filtered.data(), size_t(shape_.rows) * stride_); });
+            withMemoryAsHostError([&] { inflateInto(batches_[0].filtered.data(), size_t(shape_.rows) * stride_); });
             batchRowsHeld_ = shape_.rows;
         } else if (rowInBatch_ == batchRowsHeld_) {
             if (batchRowsHeld_ > 0) {  // the batch is used up: its slot takes the next one
@@ -117,15 +117,16 @@ private:
         Batch& batch = batches_[size_t(index) % batches_.size()];
         const int32_t rows = std::min(batchRows_, shape_.rows - index * batchRows_);
         inflating_->post([this, &batch, rows] {
-            onThisThread([&] { inflateInto(batch.filtered.data(), size_t(rows) * stride_); });
+            withMemoryAsHostError([&] { inflateInto(batch.filtered.data(), size_t(rows) * stride_); });
             batch.rows = rows;
         });
-        if (batchesPosted_ == batchCount_) inflating_->post([this] { onThisThread([&] { finish(); }); });
+        if (batchesPosted_ == batchCount_) inflating_->post([this] { withMemoryAsHostError([&] { finish(); }); });
     }
 
-    // Inflating, on either thread: the caller gets host::HostError alone.
+    // Inflating, on either thread: a lack of memory becomes host::HostError,
+    // the one exception the caller gets.
     template <class Work>
-    void onThisThread(Work work) {
+    void withMemoryAsHostError(Work work) {
         try {
             work();
         } catch (const std::bad_alloc&) {

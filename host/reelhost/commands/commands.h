@@ -14,6 +14,7 @@
 
 #include "host.h"
 #include "program_kind.h"
+#include "stdio_file.h"
 #include "window_watcher.h"
 
 namespace reelhost {
@@ -41,12 +42,6 @@ struct OpenRequest {
     std::string strip, image, sidecar;  // image: .png or .pam; sidecar empty: beside the image
     std::string format;                 // png or pam; empty: from the image's name
 };
-// The image name that means standard output: no sidecar unless one is named,
-// and no report on standard output, which carries the image.
-constexpr const char* StandardOutput = "-";
-// The image argument that means standard input: for pack a stream of PAM
-// images, for save the grid image, whose sidecar --sidecar must then name.
-constexpr const char* StandardInput = "-";
 // A warning goes to err: the file's length is not the one its trailer describes.
 void openStrip(host::Host& host, const OpenRequest& request, std::ostream& out, std::ostream& err = std::cerr);
 

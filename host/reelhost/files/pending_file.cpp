@@ -25,12 +25,12 @@ std::string createTemporary(const std::shared_ptr<Folder>& folder, const std::st
         try {
             if (!folder->createNew(name, like)) continue;
         } catch (const host::HostError& e) {
-            throw host::HostError(target + ": cannot be created: " + e.what());
+            throw host::HostError(host::fileFailure(target, true, e.what()));
         }
         keepTemporary(folder, name);
         return name;
     }
-    throw host::HostError(target + ": cannot be created: every temporary name tried in its folder was taken");
+    throw host::HostError(host::fileFailure(target, true, "every temporary name tried in its folder was taken"));
 }
 
 // A temporary second name of the file name, kept as a temporary file; empty
@@ -89,7 +89,7 @@ PendingFile& PendingGroup::add(std::string target) {
             if (!known) known = std::make_shared<Folder>(folderPath);
         } catch (const host::HostError& e) {
             folders_.erase(folderPath);
-            throw host::HostError(target + ": cannot be created: " + e.what());
+            throw host::HostError(host::fileFailure(target, true, e.what()));
         }
         folder = known;
     }

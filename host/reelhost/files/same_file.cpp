@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "commands.h"
 #include "host_error.h"
+#include "stdio_file.h"
 
 namespace reelhost {
 

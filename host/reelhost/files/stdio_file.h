@@ -6,6 +6,13 @@
 
 namespace reelhost {
 
+// The image name that means standard output: no sidecar unless one is named,
+// and no report on standard output, which carries the image.
+constexpr const char* StandardOutput = "-";
+// The image argument that means standard input: for pack a stream of PAM
+// images, for save the grid image, whose sidecar --sidecar must then name.
+constexpr const char* StandardInput = "-";
+
 class StdioFile {
 public:
     // mode "rb" or "wb"; messages name the file shownAs (default: path).

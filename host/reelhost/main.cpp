@@ -1,0 +1,19 @@
+// reelhost: the stand-in editor on the command line. It loads the file-format
+// module and turns strips into grid images and back.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console_cancel.h"
+#include "system.h"
+
+int main(int argc, char** argv) {
+    reelhost::installCancelHandlers();  // before anything, so that no cancel is lost
+    const std::vector<std::string> arguments = reelhost::programArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+    reelhost::prepareStandardStreams();
+    return reelhost::runCommandLine(int(arguments.size()), pointers.data(), std::cout, std::cerr);
+}
