@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the configurations and runs every test: the DLL under wine in a
 # virtual X server (with the native Release program compared against the
-# Windows one), natively under the sanitizers at 32 and 64 bits, and the
-# Python package.
+# Windows one), natively under the sanitizers at 32 and 64 bits, the GIMP
+# plug-in in the real GIMP, and the Python package.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -22,6 +22,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   exit $rc'
 ctest --preset native -j "${JOBS:-$(nproc)}"
 ctest --preset native64 -j "${JOBS:-$(nproc)}"
+# The GIMP plug-in in the real GIMP, headless.
+"$ROOT/tests/gimp/gimp_test.sh" "$ROOT/build/linux/bin"
 # The Python package from the linux preset, under Debian's Python, Pillow and
 # pytest. pytest's exit 5 (no tests collected) fails the run like a failure.
 cmake --build --preset linux --target _reelpack -j "${JOBS:-$(nproc)}"
