@@ -31,6 +31,7 @@ import numpy
 from PIL import Image, ImageFile, ImageSequence
 
 import reelpack
+from reelpack._termination import ends_cleanly
 
 FORMAT = "REELPACK"
 EXTENSION = ".rpk"
@@ -149,7 +150,8 @@ def _write(im: Image.Image, fp: IO[bytes], filename: object, frames: numpy.ndarr
         # the one Pillow opened.
         reelpack.write(target, frames, leading_rows, layout)
         return
-    with tempfile.TemporaryDirectory() as folder:
+    # The folder goes too when SIGTERM or SIGHUP ends the process meanwhile.
+    with ends_cleanly(), tempfile.TemporaryDirectory() as folder:
         strip = os.path.join(folder, "strip" + EXTENSION)
         reelpack.write(strip, frames, leading_rows, layout)
         with open(strip, "rb") as written:
