@@ -163,8 +163,26 @@ def _save(im: Image.Image, fp: IO[bytes], filename: object) -> None:
     _write(im, fp, filename, _frames_of([im.copy()]))
 
 
+def _refuse_own_strip(images: List[Image.Image], fp: IO[bytes], filename: object) -> None:
+    # Pillow empties the target before the plugin runs: a strip whose frames
+    # were still to be read from it has lost them, which this says plainly
+    # instead of a cut file's error.
+    target = _path_of(fp, filename)
+    if target is None:
+        return
+    for image in images:
+        source = getattr(image, "_strip", None)
+        if source is not None and os.path.exists(source) and os.path.samefile(source, target):
+            raise reelpack.ReelpackError(
+                f"cannot save {target}: it is the strip whose frames the save was to read, and Pillow empties "
+                f"its target before the plugin runs, so the strip is now empty; save under another name, "
+                f"then rename it over the strip")
+
+
 def _save_all(im: Image.Image, fp: IO[bytes], filename: object) -> None:
-    _write(im, fp, filename, _frames_of([im] + list(im.encoderinfo.get("append_images", []))))
+    images = [im] + list(im.encoderinfo.get("append_images", []))
+    _refuse_own_strip(images, fp, filename)
+    _write(im, fp, filename, _frames_of(images))
 
 
 Image.register_open(FORMAT, ReelpackImageFile, _accept)
