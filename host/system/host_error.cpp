@@ -16,12 +16,14 @@ int takeSystemFailure() {
     return code;
 }
 
+void noteSystemFailure(int error) { lastSystemFailure = error; }
+
 std::string fileFailure(const std::string& name, bool creating, const std::string& reason) {
     return name + (creating ? ": cannot be created: " : ": cannot be opened: ") + reason;
 }
 
 std::string runtimeErrorText(int error) {
-    lastSystemFailure = error;
+    noteSystemFailure(error);
     std::string behind = systemReasonBehind(error);
     if (!behind.empty()) return behind;
     switch (error) {

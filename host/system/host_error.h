@@ -34,6 +34,9 @@ std::string runtimeErrorText(int error);
 // from then on: how a host that tells system failures apart from refusals
 // (the Python package's OSError) knows the sentence it caught was one.
 int takeSystemFailure();
+// Notes error (an errno value) as the system's failure behind a sentence the
+// host worded itself, as runtimeErrorText does for its own.
+void noteSystemFailure(int error);
 // The reason a write to stream just failed. The Windows C runtime turns a
 // write that moved only part of its bytes into an error with a stale reason;
 // the stream is then asked once more, and the system's answer is the reason

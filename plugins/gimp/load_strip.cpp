@@ -11,6 +11,7 @@
 #include "frame_store.h"
 #include "host_error.h"
 #include "image_window.h"
+#include "input_file.h"
 #include "layer_rows.h"
 #include "strip_check.h"
 #include "strip_opening.h"
@@ -53,9 +54,11 @@ private:
     gint32 image_;
 };
 
-// The host's look at the strip before the module's; its warning about the
-// file's length goes to GIMP's messages.
+// The host's look at the strip before the module's, as reelhost's commands
+// check their inputs; its warning about the file's length goes to GIMP's
+// messages.
 reelhost::CheckedStrip checkStrip(const std::string& path) {
+    reelhost::requireInputFile(path);
     reelhost::CheckedStrip checked = reelhost::checkStripFile(path);
     if (checked.warning) g_message("%s: %s", path.c_str(), checked.warning->c_str());
     return checked;

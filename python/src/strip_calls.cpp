@@ -29,19 +29,10 @@ host::ImageShape shapeOf(int32_t rows, int32_t cols) {
     return shape;
 }
 
-// As reelhost's command line checks an input before the command runs; a
-// missing file is left to the open, which gives the system's reason.
-void requireInput(const std::string& path) {
-    if (fileKind(path) != FileKind::Missing) {
-        const std::string problem = inputFileProblem(path);
-        if (!problem.empty()) throw host::HostError(problem);
-    }
-}
-
 }  // namespace
 
 Description describe(host::Host& host, const std::string& strip) {
-    requireInput(strip);
+    requireInputFile(strip);
     std::ostringstream warnings;  // the warning goes to Python's, from checked.warning
     const CheckedStrip checked = checkStripToOpen(strip, warnings);
     host::Document doc;
@@ -104,13 +95,13 @@ void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image,
 
 // reelhost's report, for a person, goes nowhere.
 void openImage(host::Host& host, const std::string& strip, const std::string& image) {
-    requireInput(strip);
+    requireInputFile(strip);
     std::ostringstream report;
     openStrip(host, OpenRequest{strip, image, "", ""}, report);
 }
 
 void saveImage(host::Host& host, const std::string& image, const std::string& strip) {
-    requireInput(image);
+    requireInputFile(image);
     std::ostringstream report;
     saveStrip(host, SaveRequest{image, "", strip}, report);
 }

@@ -23,6 +23,8 @@ def files(make_strip, tmp_path):
     (tmp_path / "image.png").write_bytes(bytes.fromhex("89504e470d0a1a0a") + bytes(100))
     (tmp_path / "old.rpk").write_bytes(OLD)
     (tmp_path / "folder").mkdir()
+    os.mkfifo(tmp_path / "pipe.rpk")
+    (tmp_path / "loop.rpk").symlink_to("loop.rpk")
     return tmp_path
 
 
@@ -46,9 +48,17 @@ CASES = [
                  id="iter-frames-of-a-cut-strip"),
     pytest.param(lambda f: reelpack.read_grid(f / "cut.rpk"), ("open", "cut.rpk", "-o", "x.pam"),
                  "the file ended early", False, id="read-grid-of-a-cut-strip"),
-    pytest.param(lambda f: reelpack.read_frames(f / "missing.rpk"), None, "No such file or directory", True,
-                 id="read-frames-of-a-missing-file"),
-    pytest.param(lambda f: reelpack.info(f / "folder"), None, "is a folder, not a file", False, id="info-of-a-folder"),
+    # Inputs that are not files: the check reelhost runs before its commands.
+    pytest.param(lambda f: reelpack.read_frames(f / "missing.rpk"), ("info", "missing.rpk"),
+                 "missing.rpk does not exist", True, id="read-frames-of-a-missing-file"),
+    pytest.param(lambda f: reelpack.info(f / "folder"), ("info", "folder"), "is a folder, not a file", False,
+                 id="info-of-a-folder"),
+    pytest.param(lambda f: reelpack.read_grid(f / "pipe.rpk"), ("info", "pipe.rpk"), "is a named pipe", False,
+                 id="read-grid-of-a-named-pipe"),
+    pytest.param(lambda f: list(reelpack.iter_frames(f / "loop.rpk")), ("info", "loop.rpk"),
+                 "leads back round to itself", False, id="iter-frames-of-a-link-loop"),
+    pytest.param(lambda f: reelpack.save_image(f / "missing.png", f / "old.rpk"), ("info", "missing.png"),
+                 "missing.png does not exist", True, id="save-image-of-a-missing-image"),
     pytest.param(lambda f: reelpack.open_image(f / "cut.rpk", f / "new.png"), ("open", "cut.rpk", "-o", "new.png"),
                  "the file ended early", False, id="open-image-of-a-cut-strip"),
     pytest.param(lambda f: reelpack.write(f / "old.rpk", frames_of(f).astype(numpy.int16)), None, "uint8", False,
@@ -107,7 +117,8 @@ def test_a_progress_callback_that_raises_stops_the_write(files):
     with pytest.raises(KeyboardInterrupt):
         reelpack.write(files / "old.rpk", frames_of(files), progress=stop)
     assert (files / "old.rpk").read_bytes() == OLD
-    assert sorted(p.name for p in files.iterdir()) == ["cut.rpk", "folder", "image.png", "old.rpk", "strip.rpk"]
+    assert sorted(p.name for p in files.iterdir()) == ["cut.rpk", "folder", "image.png", "loop.rpk", "old.rpk", "pipe.rpk",
+                                                           "strip.rpk"]
 
 
 def test_a_cut_strip_warns_as_reelhost_does(files):

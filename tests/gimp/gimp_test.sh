@@ -38,7 +38,9 @@ cp leading.rpk damaged.rpk && printf 'X' | dd of=damaged.rpk bs=1 seek=$((size -
 head -c $((size / 2)) leading.rpk > cut.rpk
 { head -c $((size / 2)) leading.rpk; tail -c 36 leading.rpk; } > short.rpk
 cp leading.rpk huge.rpk && printf '\x7f\xff\xff\xff' | dd of=huge.rpk bs=1 seek=$((size - 32)) conv=notrunc status=none
-BAD=(damaged cut short huge)
+# Names that are no file: as reelhost's commands check their inputs.
+mkdir folder.rpk && mkfifo pipe.rpk && ln -s loop.rpk loop.rpk
+BAD=(damaged cut short huge missing folder pipe loop)
 # A folder this process cannot write in; root writes in any folder of its
 # own, but not into sysfs.
 readonly_dir="$T/readonly" && mkdir "$readonly_dir" && chmod 555 "$readonly_dir"

@@ -230,9 +230,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "reelhost: " << printable(command.task(requests) + ": " + reason) << std::endl;
         return 1;
     };
-    for (const std::string& input : command.inputs(requests))
-        if (std::string problem = inputFileProblem(input); !problem.empty()) return fail(problem);
     try {
+        for (const std::string& input : command.inputs(requests)) requireInputFile(input);
         runCommand(command, requests, out, err);
     } catch (const host::HostError& e) {
         return fail(e.what());

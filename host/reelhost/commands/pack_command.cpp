@@ -90,7 +90,7 @@ Frames measureFrames(const std::vector<std::string>& arguments) {
     Frames frames;
     frames.count = int64_t(paths.size());
     for (size_t k = 0; k < paths.size(); ++k) {
-        if (const std::string problem = inputFileProblem(paths[k]); !problem.empty()) throw host::HostError(problem);
+        requireInputFile(paths[k]);
         std::string convertedFrom;
         const host::ImageShape shape = readImageFile(paths[k], &convertedFrom)->shape();
         if (k == 0) frames.shape = shape;

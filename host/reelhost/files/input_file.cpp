@@ -1,7 +1,9 @@
 #include "input_file.h"
 
+#include <cerrno>
 #include <filesystem>
 
+#include "host_error.h"
 #include "program_kind.h"
 #include "system.h"
 
@@ -43,6 +45,13 @@ std::string inputFileProblem(const std::string& path) {
     }
     if (linkLoops(path)) return path + " is a symbolic link that leads back round to itself";
     return path + " is not a file that reelhost can read (a named pipe or a device?): write the data to a file first";
+}
+
+void requireInputFile(const std::string& path) {
+    const std::string problem = inputFileProblem(path);
+    if (problem.empty()) return;
+    if (fileKind(path) == FileKind::Missing) host::noteSystemFailure(ENOENT);
+    throw host::HostError(problem);
 }
 
 }  // namespace reelhost

@@ -15,5 +15,10 @@ enum class FileKind { Missing, Regular, Folder, Pipe, Other };
 FileKind fileKind(const std::string& path);
 // Empty when path names a regular file (or a link to one); the reason otherwise.
 std::string inputFileProblem(const std::string& path);
+// The check of every host's inputs (reelhost's commands, the Python package,
+// the GIMP plug-in): throws host::HostError with inputFileProblem's reason. A
+// missing file is also noted as the system's failure (ENOENT), for the hosts
+// that tell those apart.
+void requireInputFile(const std::string& path);
 
 }  // namespace reelhost

@@ -125,7 +125,7 @@ std::optional<DocumentData> loadSidecar(const std::string& path) {
     bool present = std::filesystem::exists(std::filesystem::u8path(path), error);
     if (error) throw host::HostError(path + ": " + error.message());
     if (!present) return std::nullopt;
-    if (const std::string problem = inputFileProblem(path); !problem.empty()) throw host::HostError(problem);
+    requireInputFile(path);
     errno = 0;
     std::ifstream in(std::filesystem::u8path(path));
     if (!in) throw host::HostError(host::fileFailure(path, false, host::runtimeErrorText(errno)));
