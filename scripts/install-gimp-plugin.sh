@@ -8,7 +8,8 @@
 # plug-in) and installs GIMP and libgimp2.0-dev when they are missing, as
 # install-deps.sh installs packages (as root or through sudo). In a release it
 # installs the files that came with it, and GIMP when it is missing.
-# The places: GIMP's plug-ins folder for one user, and the user's share of
+# The places: GIMP's plug-ins folder for one user (in GIMP2_DIRECTORY when
+# that is set), and the user's share of
 # the freedesktop data (XDG_DATA_HOME, ~/.local/share by default).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -19,7 +20,13 @@ case "${1:-}" in
   *) echo "usage: $0 [--uninstall]" >&2; exit 2 ;;
 esac
 
-PLUGINS="${XDG_CONFIG_HOME:-$HOME/.config}/GIMP/2.10/plug-ins"
+# GIMP's own folder, where GIMP looks for it: GIMP2_DIRECTORY when set (a
+# relative one under HOME, as GIMP 2.10 takes it), else its default.
+case "${GIMP2_DIRECTORY:-}" in
+  "") PLUGINS="${XDG_CONFIG_HOME:-$HOME/.config}/GIMP/2.10/plug-ins" ;;
+  /*) PLUGINS="$GIMP2_DIRECTORY/plug-ins" ;;
+  *) PLUGINS="$HOME/$GIMP2_DIRECTORY/plug-ins" ;;
+esac
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}"
 MIME="$DATA/mime"
 THUMBNAILERS="$DATA/thumbnailers"

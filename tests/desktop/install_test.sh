@@ -49,6 +49,23 @@ left=$(cd "$HOME" && find . -type f ! -path './.local/share/mime/*' -o -path './
   fail "beside other files the uninstall left: $left"
 [ "$(type_of "$T/strip.rpk")" != application/x-reelpack ] || fail "after the second uninstall a strip is still a strip"
 
+# GIMP2_DIRECTORY, absolute or under HOME, is where GIMP looks: the plug-in
+# goes there and leaves from there.
+for gimp_dir in "$T/own gimp" own-gimp; do
+  rm -rf "$HOME" "$T/own gimp" && mkdir "$HOME"
+  case "$gimp_dir" in /*) expected="$gimp_dir" ;; *) expected="$HOME/$gimp_dir" ;; esac
+  GIMP2_DIRECTORY="$gimp_dir" "$ROOT/scripts/install-gimp-plugin.sh" >/dev/null 2>&1 ||
+    fail "the install into GIMP2_DIRECTORY=$gimp_dir failed"
+  cmp -s "$expected/plug-ins/file-reelpack" "$ROOT/build/linux/bin/file-reelpack" ||
+    fail "GIMP2_DIRECTORY=$gimp_dir: no plug-in in $expected/plug-ins"
+  [ ! -e "$HOME/.config/GIMP" ] || fail "GIMP2_DIRECTORY=$gimp_dir: the install wrote into ~/.config/GIMP"
+  GIMP2_DIRECTORY="$gimp_dir" "$ROOT/scripts/install-gimp-plugin.sh" --uninstall >/dev/null ||
+    fail "the uninstall from GIMP2_DIRECTORY=$gimp_dir failed"
+  [ ! -e "$expected" ] || fail "GIMP2_DIRECTORY=$gimp_dir: the uninstall left $(cd "$expected" && find .)"
+  left=$(cd "$HOME" && find . -mindepth 1)
+  [ -z "$left" ] || fail "GIMP2_DIRECTORY=$gimp_dir: the uninstall left: $left"
+done
+
 # A release in a folder whose name the thumbnailer's line must quote, as
 # a file manager reads it: a key file's value, then %-codes, then quotes.
 rm -rf "$HOME" && mkdir "$HOME"
@@ -77,4 +94,4 @@ procedures=$(grep -o '"file-reelpack[a-z-]*"' "$HOME/.config/GIMP/2.10/pluginrc"
   fail "GIMP registered $procedures"
 "$ROOT/scripts/install-gimp-plugin.sh" --uninstall >/dev/null || fail "the uninstall after GIMP failed"
 [ ! -e "$HOME/.config/GIMP/2.10/plug-ins/file-reelpack" ] || fail "the plug-in is left after the uninstall"
-echo "ok: installed, known, thumbnailed, uninstalled to nothing; other files kept; GIMP found the plug-in"
+echo "ok: installed, known, thumbnailed, uninstalled to nothing; other files kept; GIMP2_DIRECTORY honoured; GIMP found the plug-in"
