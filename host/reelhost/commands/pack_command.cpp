@@ -32,7 +32,7 @@ const LayoutField& fieldNamed(const std::string& name) {
 }
 
 // Stores the option's text into the field of record; the option names the error.
-void parseOption(const std::string& option, const std::string& text, const char* field, LayoutRecord& record) {
+void parseOption(const std::string& option, const std::string& text, const char* field, StripLayout& record) {
     try {
         parseField(text, fieldNamed(field), record);
     } catch (const std::invalid_argument& e) {
@@ -121,12 +121,12 @@ Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, cons
 
 void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, std::ostream& err) {
     const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
-    LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
+    StripLayout given = fields ? fields->documentInfo : StripLayout{};
     if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
     if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
     if (!request.tailBytes.empty())
         parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
-    const PackFields packFields{decodeLayout(given), fields.has_value(), request.leadingRows};
+    const PackFields packFields{given, fields.has_value(), request.leadingRows};
     const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
     const Frames frames =
         readsStandardInput(request.images)
@@ -143,14 +143,13 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, 
     for (const auto& [kind, first] : frames.conversions)
         notes << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
-    const LayoutRecord record = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
-    const StripLayout layout = decodeLayout(record);
+    const StripLayout layout = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
 
     FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
     host::Document doc;
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
-    doc.documentInfo = record;
+    doc.documentInfo = layout;
     StripTarget target(request.strip, request.standardOutput);
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
     target.commit();
