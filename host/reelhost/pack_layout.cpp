@@ -61,8 +61,10 @@ void checkFrameCount(int64_t frameCount) {
 
 StripLayout newStripLayout(const NewStrip& s) {
     checkFrameCount(s.frameCount);
-    // Sizes the record's 16-bit fields cannot carry, told by the limit that
-    // they break in any case; the plan judges the rest.
+    // Sizes the record's 16-bit fields cannot carry never reach the plan
+    // whole: they are told here by the limit that they break in any case, in
+    // the plan's order (the cell before the image's sides); the plan judges
+    // the rest.
     const int64_t cellHeight = s.frameHeight + s.leadingRows;
     if (cellHeight > MaxGridImageRows)
         refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
