@@ -3,8 +3,8 @@
 # declares and describes, opens the strip to a PNG, screenshots the about box,
 # edits one frame the way an image editor would and saves the strip back, then
 # shows that only that frame's bytes changed; packs drawn frames into a new
-# strip and takes it apart again; makes a strip from a video and a video from
-# it through pipes. It leaves the README's pictures in docs/images.
+# strip and takes it apart again; opens the strip in GIMP, paints on it and
+# exports it; makes a strip from a video and a video from it through pipes. It leaves the README's pictures in docs/images.
 # The native program does the work; the Windows program, under wine, reads the
 # module's resources and shows its windows for the screenshots.
 #   NATIVE_BIN   where the native reelhost and mkstrip are (build/linux/bin)
@@ -174,6 +174,9 @@ for ((k = 0; k < ANIM_FRAMES; k++)); do
     fail "frame $k came out of the strip changed"
 done
 echo "cmp of each frame's pixels, drawn and taken out of the strip as PAM: identical, all $ANIM_FRAMES"
+
+step "GIMP opens the strip, a mark is painted on frame 0, and GIMP exports it (the plug-in file-reelpack)"
+"$ROOT/scripts/gimp-demo.sh" "$NATIVE" sample.rpk anim.rpk "$IMAGES"
 
 step "a save of an image that no longer fits the layout (one column cropped)"
 convert-im6.q16 sample.png -crop 979x24000+0+0 +repage PNG32:cropped.png

@@ -1,12 +1,12 @@
 #!/bin/bash
 # Installs on Debian 12 what is missing, then fetches the sources of the
 # libraries that Debian builds for Linux only.
-#   install-deps.sh [--native | --cross] [PACKAGE...]
+#   install-deps.sh [--native [--gimp] | --cross] [PACKAGE...]
 # With --native only what the native program's build needs (no wine, no
-# mingw); with --cross that and the cross toolchain and wine, for the Windows
-# program alone (what ./reelhost --windows builds); otherwise also the test
-# tools. Further packages named as arguments come too, e.g. clang for the
-# fuzz build.
+# mingw), and with --gimp GIMP too, for the plug-in; with --cross that and the
+# cross toolchain and wine, for the Windows program alone (what ./reelhost
+# --windows builds); otherwise also GIMP and the test tools. Further packages
+# named as arguments come too, e.g. clang for the fuzz build.
 set -euo pipefail
 
 NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev zlib1g-dev libisal-dev libdeflate-dev)
@@ -14,22 +14,25 @@ CROSS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev wi
 TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
-  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils
+  gcc-multilib g++-multilib zlib1g-dev:i386 icoutils python3
 )
+# GIMP and its plug-in headers, for the GIMP plug-in and its tests, and what
+# the desktop files are tested with; without GIMP's recommends, which bring a
+# desktop (help, fonts, tools) and take most of the install's time.
+GIMP_PACKAGES=(gimp libgimp2.0-dev shared-mime-info xdg-utils libglib2.0-bin)
+GIMP=()
 PACKAGES=("${NATIVE_PACKAGES[@]}")
 windows=1
 case "${1:-}" in
-  --native) shift; windows="" ;;
+  --native)
+    shift; windows=""
+    if [ "${1:-}" = --gimp ]; then shift; GIMP=("${GIMP_PACKAGES[@]}"); fi ;;
   --cross) shift; PACKAGES+=("${CROSS_PACKAGES[@]}") ;;
-  *) PACKAGES+=("${CROSS_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) PACKAGES+=("${CROSS_PACKAGES[@]}" "${TEST_PACKAGES[@]}"); GIMP=("${GIMP_PACKAGES[@]}") ;;
 esac
 PACKAGES+=("$@")
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
+HERE="$(dirname "${BASH_SOURCE[0]}")"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 # libspng comes as Debian's source package, so apt needs its source entries:
@@ -43,14 +46,7 @@ if [ ! -f "$SOURCES" ]; then
   updated=1
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || { $SUDO dpkg --add-architecture i386; updated=""; }
-  fi
-  [ -n "$updated" ] || $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
+APT_UPDATED=$updated "$HERE/install-packages.sh" "${PACKAGES[@]}" --no-install-recommends "${GIMP[@]}"
 
 # Wine reads argv in the locale's character set: without cs_CZ.UTF-8 generated,
 # every name outside ASCII arrives changed.
@@ -61,4 +57,4 @@ if [ -n "$windows" ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
   $SUDO locale-gen >/dev/null
 fi
 
-"$(dirname "${BASH_SOURCE[0]}")/fetch-libspng.sh"
+"$HERE/fetch-libspng.sh"

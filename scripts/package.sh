@@ -3,8 +3,10 @@
 # version: reelpack-VERSION-win32.zip (reelpack.dll for the editor, and
 # reelhost.exe with HOSTKIT.dll, from the mingw preset) and
 # reelhost-VERSION-linux-x86_64.tar.gz (the native program, from the linux
-# preset). Each package is then unpacked into a fresh folder and its program
-# run from there on a sample strip.
+# preset, with the GIMP plug-in and the desktop files). Each package is then
+# unpacked into a fresh folder and its program run from there on a sample
+# strip; the Linux one's install script also installs and uninstalls the
+# plug-in for a private HOME.
 #   scripts/package.sh [--bare-debian]
 # --bare-debian also runs the Linux program in a minimal Debian 12 (debootstrap
 # --variant=minbase into build/debian12, kept for the next run; needs root):
@@ -34,7 +36,7 @@ trap 'exit 130' INT TERM HUP
 build/linux/bin/mkstrip -o "$try/sample.rpk" -n 4 -W 8 -H 6 >/dev/null
 for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
   name=$(basename "$package")
-  mkdir "$try/unpacked"
+  mkdir "$try/unpacked" "$try/home"
   case "$package" in
     *.zip) unzip -q "$package" -d "$try/unpacked" ;;
     *) tar -xzf "$package" -C "$try/unpacked" ;;
@@ -54,10 +56,18 @@ for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
     "$top/bin/reelhost" info "$try/sample.rpk" >/dev/null ||
       { echo "package: reelhost from $name cannot describe a strip" >&2; exit 1; }
     version=$("$top/bin/reelhost" --version)
+    plugin="$top/lib/gimp/2.0/plug-ins/file-reelpack"
+    [ -x "$plugin" ] || { echo "package: $name holds no GIMP plug-in (is libgimp2.0-dev installed?)" >&2; exit 1; }
+    HOME="$try/home" "$top/share/reelpack/install-gimp-plugin.sh" >/dev/null
+    cmp -s "$try/home/.config/GIMP/2.10/plug-ins/file-reelpack" "$plugin" &&
+      grep -qx "TryExec=$top/bin/reelhost" "$try/home/.local/share/thumbnailers/reelpack.thumbnailer" ||
+      { echo "package: the install script of $name did not install the plug-in and the thumbnailer" >&2; exit 1; }
+    HOME="$try/home" "$top/share/reelpack/install-gimp-plugin.sh" --uninstall >/dev/null
+    [ -z "$(ls -A "$try/home")" ] || { echo "package: the uninstall of $name left files" >&2; exit 1; }
   fi
   echo "$OUT/$name: $version, $(stat -c %s "$package") bytes"
   (cd "$try/unpacked" && find . ! -type d | sort | sed 's|^\./|    |')
-  rm -rf "$try/unpacked"
+  rm -rf "$try/unpacked" "$try/home"
 done
 
 [ -n "$BARE" ] || exit 0

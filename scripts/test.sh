@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the configurations and runs every test: the DLL under wine in a
 # virtual X server (with the native Release program compared against the
-# Windows one), and natively under the sanitizers at 32 and 64 bits.
+# Windows one), natively under the sanitizers at 32 and 64 bits, and the GIMP
+# plug-in in the real GIMP.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -21,3 +22,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   exit $rc'
 ctest --preset native -j "${JOBS:-$(nproc)}"
 ctest --preset native64 -j "${JOBS:-$(nproc)}"
+# The GIMP plug-in in the real GIMP, headless.
+"$ROOT/tests/gimp/gimp_test.sh" "$ROOT/build/linux/bin"

@@ -2,7 +2,8 @@
 # The native program and the Windows program under wine give the same answers
 # on the same strips: info, open to PAM byte for byte, open to PNG with the same
 # pixels (read by a decoder of our own), save byte for byte from either one's
-# image, frames and pack. Each program also reads the other's files.
+# image, frames and pack, and the thumbnail with the same pixels. Each program
+# also reads the other's files.
 #   $1 folder of the native reelhost and mkstrip, $2 folder of reelhost.exe,
 #   $3 the version both must print
 set -uo pipefail
@@ -86,6 +87,10 @@ compare_strip() {
   both pack @-pam --fields @-pam/strip.reelpack -o @-packed-pam.rpk || return
   local packed
   for packed in n-packed-png w-packed-png n-packed-pam w-packed-pam; do same s.rpk "$packed.rpk" || return; done
+
+  both thumbnail s.rpk -o @-thumb.png --size 3 || return
+  pixels n-thumb.png && pixels w-thumb.png || return
+  same n-thumb.png.rgba w-thumb.png.rgba
 }
 
 for entry in "${shapes[@]}"; do

@@ -57,7 +57,7 @@ TEST(CommandLine, AWrongOrMissingCommandIsNamedWithTheCommandsThereAre) {
         std::vector<const char*> args;
         std::string expected;
     } cases[] = {
-        {{"opne", "x.rpk"}, "reelhost: unknown command opne; the commands are module, about, open, info, save, pack, frames.\n"},
+        {{"opne", "x.rpk"}, "reelhost: unknown command opne; the commands are module, about, open, info, save, pack, frames, thumbnail.\n"},
         {{"--module", "m.dll", "sav"}, "reelhost: unknown command sav; the commands are "},
         {{"--frobnicate"}, "reelhost: unknown option --frobnicate; the commands are "},
         {{}, "reelhost: a command is required; the commands are "},

@@ -9,10 +9,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ "$kind" = native ]; then
   export REELHOST_NATIVE_BIN=$bin
-  # Any start of wine would leave this mark: the native program never needs it.
+  # Any start of wine or GIMP would leave its mark: the native program never
+  # needs either, not even for a thumbnail, the command that file managers run.
   mkdir "$work/path"
-  printf '#!/bin/sh\ntouch %q\nexit 1\n' "$work/wine-started" > "$work/path/wine"
-  chmod +x "$work/path/wine"
+  for program in wine gimp gimp-2.10 gimp-console gimp-console-2.10; do
+    printf '#!/bin/sh\ntouch %q\nexit 1\n' "$work/$program-started" > "$work/path/$program"
+    chmod +x "$work/path/$program"
+  done
   export PATH="$work/path:$PATH"
   run() { env -u REELHOST_WINDOWS "$launcher" "$@"; }
   mkstrip() { "$bin/mkstrip" "$@"; }
@@ -52,6 +55,9 @@ frame() { printf 'P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA
 { frame '\r\n\x1a\n\r\r\n\x1a'; frame '\x1a\x1a\r\n\n\n\r\x01'; } > stream.pam
 run pack - -o streamed.rpk < stream.pam >/dev/null || fail "pack of a stream on standard input failed"
 run frames streamed.rpk -o - | cmp - stream.pam || fail "frames on standard output differ from the stream packed"
+# A thumbnail, the command file managers run, to a file and down a pipe.
+run thumbnail s.rpk -o thumb.png >/dev/null || fail "thumbnail failed"
+run thumbnail s.rpk -o - | cmp - thumb.png || fail "the thumbnail on standard output differs from the file"
 if [ "$kind" = native ]; then
   # What only the Windows program shows: one sentence naming the flag, and a failure.
   for command in about module; do
@@ -59,7 +65,8 @@ if [ "$kind" = native ]; then
     [[ $err == "reelhost: cannot "*": the native program "*"; $launcher --windows $command can" ]] ||
       fail "unexpected message for $command: $err"
   done
-  [ ! -e wine-started ] || fail "the native program started wine"
+  started=$(cd "$work" && ls -- *-started 2>/dev/null)
+  [ -z "$started" ] || fail "the native program started ${started//-started/}"
 else
   # Without a display no window can be shown, and the run says so.
   err=$(env -u DISPLAY -u LC_ALL "$launcher" --windows about --auto-close 2>&1 >/dev/null) &&

@@ -53,6 +53,7 @@ struct Requests {
     SaveRequest save;
     PackRequest pack;
     FramesRequest frames;
+    ThumbnailRequest thumbnail;
 };
 
 // The loaded module, where it came from, and the host that drives it (none
@@ -160,6 +161,19 @@ const Command Commands[] = {
      [](const Requests& r) { return "cannot write the frames of " + r.frames.strip; },
      [](const Requests& r) { return std::vector<std::string>{r.frames.strip}; }, true,
      [](const Loaded& loaded, const Requests& r, std::ostream& out) { writeFrames(*loaded.host, r.frames, out, loaded.err); }},
+    {"thumbnail", "write the first frame, fitted into a square, as a PNG (what a file manager shows)",
+     "reelhost thumbnail sample.rpk -o thumb.png --size 128",
+     [](CLI::App& command, Requests& r) {
+         command.add_option("strip", r.thumbnail.strip, "strip file")->required();
+         command.add_option("-o,--output", r.thumbnail.image, "PNG to write, whatever its name; - for standard output")->required();
+         command.add_option("--size", r.thumbnail.size, "the square's side in pixels, 1 to 32767; a smaller frame keeps its size")
+             ->capture_default_str();
+     },
+     [](const Requests& r) { return "cannot make a thumbnail of " + r.thumbnail.strip; },
+     [](const Requests& r) { return std::vector<std::string>{r.thumbnail.strip}; }, true,
+     [](const Loaded& loaded, const Requests& r, std::ostream& out) {
+         writeThumbnail(*loaded.host, r.thumbnail, out, loaded.err);
+     }},
 };
 
 // Loads the module and runs the command; what it throws is the reason.

@@ -84,4 +84,18 @@ void writeFrames(host::Host& host, const FramesRequest& request, std::ostream& o
 
 constexpr const char* FramesFieldsName = "strip.reelpack";
 
+// The first frame of a strip, whole cell, fitted into size x size pixels
+// (aspect kept, never enlarged) by the area filter, as a PNG: a file
+// manager's thumbnail. Only the trailer and the first cell are read. The
+// image StandardOutput writes the PNG there, with no report.
+struct ThumbnailRequest {
+    std::string strip, image;
+    int32_t size = 256;
+    std::FILE* standardOutput = stdout;  // what StandardOutput writes, in binary mode
+};
+constexpr int32_t MaxThumbnailSize = 32767;  // the largest side an image of the module has
+// Warns on err as openStrip does.
+void writeThumbnail(host::Host& host, const ThumbnailRequest& request, std::ostream& out,
+                    std::ostream& err = std::cerr);
+
 }  // namespace reelhost
