@@ -141,11 +141,8 @@ echo "windows: $("${WINDOWS[@]}" --version </dev/null | tr -d '\r'), wine build/
   "with a persistent wineserver started before its timed runs (except info with nothing warm)"
 echo "content: ffmpeg's testsrc2 frames (rawvideo rgba) closed with a trailer by mkstrip --raw"
 
-# make_strip PATH FRAMES WIDTH HEIGHT
-make_strip() {
-  ffmpeg_q -f lavfi -i "testsrc2=size=${3}x${4}:rate=25" -frames:v "$2" -pix_fmt rgba -f rawvideo - |
-    "$NATIVE_BIN/mkstrip" --raw - -n "$2" -W "$3" -H "$4" -o "$1" >/dev/null
-}
+# shellcheck source=SCRIPTDIR/strips.sh
+source "$ROOT/bench/strips.sh"
 
 # info with nothing warm: a fresh process each time, and for wine no server.
 bench_info() {

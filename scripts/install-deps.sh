@@ -15,6 +15,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils python3
+  python3-dev python3-pybind11 python3-numpy python3-pil python3-pytest
 )
 # GIMP and its plug-in headers, for the GIMP plug-in and its tests, and what
 # the desktop files are tested with; without GIMP's recommends, which bring a

@@ -3,10 +3,11 @@
 # version: reelpack-VERSION-win32.zip (reelpack.dll for the editor, and
 # reelhost.exe with HOSTKIT.dll, from the mingw preset) and
 # reelhost-VERSION-linux-x86_64.tar.gz (the native program, from the linux
-# preset, with the GIMP plug-in and the desktop files). Each package is then
-# unpacked into a fresh folder and its program run from there on a sample
-# strip; the Linux one's install script also installs and uninstalls the
-# plug-in for a private HOME.
+# preset, with the GIMP plug-in and the desktop files), and the Python
+# package's wheel reelpack-VERSION-cp311-cp311-linux_x86_64.whl. Each package
+# is then unpacked into a fresh folder and its program run (the wheel
+# imported) from there on a sample strip; the Linux one's install script also
+# installs and uninstalls the plug-in for a private HOME.
 #   scripts/package.sh [--bare-debian]
 # --bare-debian also runs the Linux program in a minimal Debian 12 (debootstrap
 # --variant=minbase into build/debian12, kept for the next run; needs root):
@@ -69,6 +70,24 @@ for package in "$OUT"/*.zip "$OUT"/*.tar.gz; do
   (cd "$try/unpacked" && find . ! -type d | sort | sed 's|^\./|    |')
   rm -rf "$try/unpacked" "$try/home"
 done
+
+# The Python package's wheel beside them, from the linux preset's build; it is
+# then unpacked and imported, and must take ISA-L from itself.
+cmake --build --preset linux --target _reelpack -j "${JOBS:-$(nproc)}" >/dev/null
+extension=$(ls build/linux/python/reelpack/_reelpack.*.so)
+isal=$(ldd "$extension" | awk '/libisal/ {print $3}')
+version=$(sed -n 's/^set(REELPACK_VERSION \(.*\))$/\1/p' CMakeLists.txt)
+wheel=$(/usr/bin/python3 scripts/make-wheel.py "$version" "$OUT" python/reelpack "$extension" "$isal" \
+  /usr/share/doc/libisal2/copyright)
+mkdir "$try/wheel"
+(cd "$try/wheel" && /usr/bin/python3 -m zipfile -e "$wheel" .)
+ldd "$try/wheel/reelpack/"_reelpack.*.so | grep -q "libisal.so.2 => $try/wheel/reelpack/" ||
+  { echo "package: the wheel's extension does not take its own ISA-L" >&2; exit 1; }
+(cd "$try" && PYTHONPATH="$try/wheel" /usr/bin/python3 -c 'import reelpack; assert reelpack.info("sample.rpk").frames == 4') ||
+  { echo "package: the wheel's reelpack cannot describe a strip" >&2; exit 1; }
+echo "$wheel: reelpack $version for /usr/bin/python3, $(stat -c %s "$wheel") bytes"
+(cd "$try/wheel" && find . ! -type d | sort | sed 's|^\./|    |')
+rm -rf "$try/wheel"
 
 [ -n "$BARE" ] || exit 0
 DEBIAN="$ROOT/build/debian12"

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the configurations and runs every test: the DLL under wine in a
 # virtual X server (with the native Release program compared against the
-# Windows one), natively under the sanitizers at 32 and 64 bits, and the GIMP
-# plug-in in the real GIMP.
+# Windows one), natively under the sanitizers at 32 and 64 bits, the GIMP
+# plug-in in the real GIMP, and the Python package.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -24,3 +24,7 @@ ctest --preset native -j "${JOBS:-$(nproc)}"
 ctest --preset native64 -j "${JOBS:-$(nproc)}"
 # The GIMP plug-in in the real GIMP, headless.
 "$ROOT/tests/gimp/gimp_test.sh" "$ROOT/build/linux/bin"
+# The Python package from the linux preset, under Debian's Python, Pillow and
+# pytest. pytest's exit 5 (no tests collected) fails the run like a failure.
+cmake --build --preset linux --target _reelpack -j "${JOBS:-$(nproc)}"
+/usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests

@@ -31,7 +31,9 @@ struct HandleRecord {
 };
 
 struct Host::Impl {
-    static Host* current;  // the module's callbacks carry no context
+    // The module's callbacks carry no context; they come on the thread of the
+    // call, so each thread has its own, and hosts on two threads stay apart.
+    static thread_local Host* current;
 
     std::vector<uint8_t> block;
     BufferSuite suite{};

@@ -22,7 +22,7 @@ constexpr uint8_t FreshHandleByte = 0xCD;  // a new handle is not cleared: the m
 
 }  // namespace
 
-Host* Host::Impl::current = nullptr;
+thread_local Host* Host::Impl::current = nullptr;
 
 // The module is built without unwind tables: an exception thrown into it ends
 // the process. Each callback keeps what it throws for the host to rethrow once

@@ -22,7 +22,9 @@ struct WindowWatcher::Impl {
 };
 
 namespace {
-WindowWatcher::Impl* active = nullptr;
+// Per thread: the module runs on the thread of the host's call, and hosts on
+// other threads (the Python package's) keep watchers of their own.
+thread_local WindowWatcher::Impl* active = nullptr;
 }  // namespace
 
 std::vector<ShownWindow>* activeWindowLog() { return active ? &active->shown : nullptr; }

@@ -26,6 +26,12 @@ void refuse(const NewStrip& s, const PlanLimit& limit) {
 
 }  // namespace
 
+UninterpretedFields fieldsOf(const StripLayout& layout) {
+    UninterpretedFields fields{layout.formatWord, layout.opaqueShort, {}};
+    std::memcpy(fields.tailBytes.data(), layout.tailBytes, sizeof layout.tailBytes);
+    return fields;
+}
+
 // The rows of a cell of the fields file's strip.
 int32_t fieldsCellRows(const PackFields& fields) { return int32_t(fields.from.frameHeight) + fields.from.leadingRows; }
 
@@ -48,8 +54,7 @@ NewStrip newStripOf(const PackFields& fields, int64_t count, const host::ImageSh
                               " leading rows, which cannot be added to frames of " + std::to_string(shape.rows) +
                               " rows; frames of whole cells of " + std::to_string(fieldsCellRows(fields)) +
                               " rows can be packed");
-    strip.fields = {fields.from.formatWord, fields.from.opaqueShort, {}};
-    std::copy(std::begin(fields.from.tailBytes), std::end(fields.from.tailBytes), strip.fields.tailBytes.begin());
+    strip.fields = fieldsOf(fields.from);
     return strip;
 }
 

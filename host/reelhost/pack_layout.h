@@ -17,6 +17,9 @@ struct UninterpretedFields {
     std::array<uint8_t, 10> tailBytes{};
 };
 
+// The fields of layout that no one interprets, for a new strip that keeps them.
+UninterpretedFields fieldsOf(const StripLayout& layout);
+
 struct NewStrip {
     int64_t frameCount = 0;
     int64_t frameWidth = 0, frameHeight = 0;  // pixels of one frame, leading rows not counted

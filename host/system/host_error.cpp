@@ -6,11 +6,22 @@
 
 namespace host {
 
+namespace {
+thread_local int lastSystemFailure = 0;
+}  // namespace
+
+int takeSystemFailure() {
+    const int code = lastSystemFailure;
+    lastSystemFailure = 0;
+    return code;
+}
+
 std::string fileFailure(const std::string& name, bool creating, const std::string& reason) {
     return name + (creating ? ": cannot be created: " : ": cannot be opened: ") + reason;
 }
 
 std::string runtimeErrorText(int error) {
+    lastSystemFailure = error;
     std::string behind = systemReasonBehind(error);
     if (!behind.empty()) return behind;
     switch (error) {

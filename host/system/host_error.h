@@ -30,6 +30,10 @@ std::string systemErrorText(long code);
 // errno of 0, a sentence saying that no reason was given. A full disk, a
 // refused permission and a closed pipe get plain words of their own.
 std::string runtimeErrorText(int error);
+// The errno behind the last reason runtimeErrorText gave on this thread, and 0
+// from then on: how a host that tells system failures apart from refusals
+// (the Python package's OSError) knows the sentence it caught was one.
+int takeSystemFailure();
 // The reason a write to stream just failed. The Windows C runtime turns a
 // write that moved only part of its bytes into an error with a stale reason;
 // the stream is then asked once more, and the system's answer is the reason

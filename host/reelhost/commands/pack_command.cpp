@@ -13,6 +13,7 @@
 #include "host_error.h"
 #include "image_file_rows.h"
 #include "input_file.h"
+#include "new_strip_save.h"
 #include "pack_layout.h"
 #include "printed_names.h"
 #include "result_names.h"
@@ -144,15 +145,8 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, 
         notes << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
     const StripLayout layout = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
-
-    FrameFeed feed(layout, frames.open, imagesHoldLeadingRows, colour);
-    host::Document doc;
-    doc.cols = int16_t(feed.shape().cols);
-    doc.rows = int16_t(feed.shape().rows);
-    doc.documentInfo = layout;
     StripTarget target(request.strip, request.standardOutput);
-    requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), request.strip);
-    target.commit();
+    saveNewStrip(host, layout, frames.open, imagesHoldLeadingRows, colour, target, request.strip);
     if (target.toStandardOutput()) return;
     out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;

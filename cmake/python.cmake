@@ -1,0 +1,21 @@
+# Finds Debian's python3-pybind11 and python3-numpy for /usr/bin/python3 (not
+# whatever python3 comes first on PATH); sets REELPACK_PYTHON_FOUND.
+set(REELPACK_PYTHON_FOUND OFF)
+set(REELPACK_PYTHON_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "the Python the package is built for")
+if(EXISTS ${REELPACK_PYTHON_EXECUTABLE})
+  execute_process(COMMAND ${REELPACK_PYTHON_EXECUTABLE} -c "import numpy, pybind11; print(pybind11.get_cmake_dir(), end='')"
+                  RESULT_VARIABLE found OUTPUT_VARIABLE pybind11_cmake_dir ERROR_QUIET)
+  if(found EQUAL 0)
+    set(PYBIND11_FINDPYTHON ON)
+    set(Python_EXECUTABLE ${REELPACK_PYTHON_EXECUTABLE})
+    find_package(Python 3.11 COMPONENTS Interpreter Development.Module QUIET)
+    find_package(pybind11 CONFIG QUIET PATHS ${pybind11_cmake_dir} NO_DEFAULT_PATH)
+    if(Python_FOUND AND pybind11_FOUND)
+      set(REELPACK_PYTHON_FOUND ON)
+      set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    endif()
+  endif()
+endif()
+if(NOT REELPACK_PYTHON_FOUND)
+  message(STATUS "Python package: not built (scripts/install-python.sh installs what it needs)")
+endif()
