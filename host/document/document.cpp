@@ -1,7 +1,6 @@
 #include "document.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "record_plan.h"
 #include "reelpack/host_interface.h"
