@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   googletest libstb-dev
   gcc-multilib g++-multilib zlib1g-dev:i386 icoutils python3
   python3-dev python3-pybind11 python3-numpy python3-pil python3-pytest
+  python3-dask python3-distributed python3-psutil
 )
 # GIMP and its plug-in headers, for the GIMP plug-in and its tests, and what
 # the desktop files are tested with; without GIMP's recommends, which bring a

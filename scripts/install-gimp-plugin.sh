@@ -94,11 +94,19 @@ place() {  # TARGET MODE, the content on standard input
 place "$PLUGINS/file-reelpack" 755 < "$PLUGIN"
 place "$MIME/packages/reelpack-strip.xml" 644 < "$MIME_FILE"
 # The thumbnailer runs the program by its full path, quoted: file managers
-# run it with a PATH of their own, and parse the line as a shell would.
+# run it with a PATH of their own, and parse the line as a shell would. They
+# read the line as a key file's value (\\ for \), then %% as %, then the
+# quotes, in which \ " ` and $ take a backslash; TryExec is a value alone.
+value() { printf '%s' "${1//\\/\\\\}"; }
+in_quotes() {
+  local s=${1//\\/\\\\}
+  s=${s//\"/\\\"}; s=${s//\`/\\\`}; s=${s//\$/\\\$}
+  value "\"${s//%/%%}\""
+}
 thumbnailer=$(while IFS= read -r line; do
   case $line in
-    TryExec=reelhost) line="TryExec=$PROGRAM" ;;
-    "Exec=reelhost "*) line="Exec=\"$PROGRAM\" ${line#Exec=reelhost }" ;;
+    TryExec=reelhost) line="TryExec=$(value "$PROGRAM")" ;;
+    "Exec=reelhost "*) line="Exec=$(in_quotes "$PROGRAM") ${line#Exec=reelhost }" ;;
   esac
   printf '%s\n' "$line"
 done < "$THUMBNAILER")

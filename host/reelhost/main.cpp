@@ -8,6 +8,12 @@
 #include "console_cancel.h"
 #include "system.h"
 
+#ifndef _WIN32
+// Before the libraries' initialisers and main, and in the program alone (not
+// in the tests, nor the plug-in): a cancel that comes while it loads waits.
+__attribute__((section(".preinit_array"), used)) static void (*const holdCancels)() = reelhost::holdCancelSignals;
+#endif
+
 int main(int argc, char** argv) {
     reelhost::installCancelHandlers();  // before anything, so that no cancel is lost
     const std::vector<std::string> arguments = reelhost::programArguments(argc, argv);

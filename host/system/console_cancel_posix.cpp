@@ -27,14 +27,19 @@ sigset_t cancelSignals() {
 
 }  // namespace
 
+void holdCancelSignals() {
+    const sigset_t set = cancelSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 // The signals are blocked in this thread and so in every thread it starts
 // later; one thread of its own takes them with sigwait, where any call is safe.
 void installSystemHandlers(CancelArrived arrived) {
     // A closed pipe becomes a write error with its reason, and the run ends
     // through the failure's cleanup instead of being killed.
     signal(SIGPIPE, SIG_IGN);
+    holdCancelSignals();
     const sigset_t set = cancelSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([set, arrived] {
         for (;;) {
             int received = 0;

@@ -74,16 +74,24 @@ bool nameListed(const std::string& path) {
 
 // Wine shows the file a link names, and renames the link itself: a link
 // stays a link natively only. A named pipe or a device is listed but has no
-// status under wine.
+// status under wine. A file that another run puts in place between the look
+// at its status and the look at the listing is listed too: it is looked at
+// again, else it would be taken for a device and written in place.
 OutputTarget resolveOutput(const std::string& path) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    switch (fs::status(fs::u8path(path), error).type()) {
+    const auto status = [&] {
+        std::error_code error;
+        return fs::status(fs::u8path(path), error).type();
+    };
+    fs::file_type type = status();
+    if (type == fs::file_type::not_found || type == fs::file_type::none) {
+        if (!nameListed(path)) return {path, OutputTarget::Kind::Missing};
+        type = status();
+        if (type == fs::file_type::not_found || type == fs::file_type::none) return {path, OutputTarget::Kind::Device};
+    }
+    switch (type) {
     case fs::file_type::regular: return {path, OutputTarget::Kind::Regular};
     case fs::file_type::directory: return {path, OutputTarget::Kind::Folder};
-    case fs::file_type::not_found:
-    case fs::file_type::none:
-        return {path, nameListed(path) ? OutputTarget::Kind::Device : OutputTarget::Kind::Missing};
     default: return {path, OutputTarget::Kind::Device};
     }
 }

@@ -142,6 +142,11 @@ int processorCount();
 using CancelArrived = void (*)(bool atOnce, int exitStatus);
 // Installs the system's handlers, which call arrived.
 void installSystemHandlers(CancelArrived arrived);
+#ifndef _WIN32
+// Holds the cancel signals back until installSystemHandlers takes them, so
+// that one sent while the program loads is not the end without a word.
+void holdCancelSignals();
+#endif
 // Writes to standard error with no lock that a stopped thread may hold.
 void writeErrorText(const char* text);
 

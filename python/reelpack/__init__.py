@@ -10,7 +10,8 @@ Every refusal raises :class:`ReelpackError` (a :class:`ValueError`) with the
 sentence ``reelhost`` prints for it; a failure of the system (a missing file,
 no space left, permission denied) raises :class:`ReelpackOSError`, which is
 both a ``ReelpackError`` and an :class:`OSError` with ``errno`` set. A call
-that fails leaves no file behind: what it writes appears whole or not at all.
+that fails leaves no file behind: what it writes appears whole or not at all,
+also when SIGTERM or SIGHUP ends the process during a call on the main thread.
 
 The calls release the GIL while the module works, so threads on different
 strips run at once. ``progress``, where a call takes it, is called as
@@ -52,6 +53,7 @@ def _os_error(sentence: str, code: Optional[int]) -> ReelpackOSError:
 
 # After the errors, which the extension raises.
 from . import _reelpack  # noqa: E402
+from ._termination import ends_cleanly  # noqa: E402
 
 __all__ = [
     "ReelpackError", "ReelpackOSError", "StripInfo", "info", "read_frames", "iter_frames", "read_grid",
@@ -175,7 +177,8 @@ def write(path: PathLike, frames: numpy.ndarray, leading_rows: Optional[int] = N
         if not -32768 <= leading_rows <= 32767:
             raise ReelpackError(f"{task}: {leading_rows} leading rows do not fit the record's 16 bits")
     record = None if layout is None else _require_layout(task, layout)
-    _reelpack.write(target, cells, leading_rows, record, progress)
+    with ends_cleanly():
+        _reelpack.write(target, cells, leading_rows, record, progress)
 
 
 def write_grid(path: PathLike, grid: numpy.ndarray, layout: bytes, *, progress: Progress = None) -> None:
@@ -187,7 +190,9 @@ def write_grid(path: PathLike, grid: numpy.ndarray, layout: bytes, *, progress: 
     target = _path(path)
     task = f"cannot save {target}"
     image = _require_pixels(task, grid, "the grid's pixels", 3)
-    _reelpack.write_grid(target, image, _require_layout(task, layout), progress)
+    record = _require_layout(task, layout)
+    with ends_cleanly():
+        _reelpack.write_grid(target, image, record, progress)
 
 
 def open_image(strip: PathLike, image: PathLike) -> None:
@@ -196,9 +201,11 @@ def open_image(strip: PathLike, image: PathLike) -> None:
     Writes the grid image (PNG or PAM, by the name's extension) and beside it
     the sidecar ``IMAGE.reelpack`` that a later save needs.
     """
-    _reelpack.open_image(_path(strip), _path(image))
+    with ends_cleanly():
+        _reelpack.open_image(_path(strip), _path(image))
 
 
 def save_image(image: PathLike, strip: PathLike) -> None:
     """Do what ``reelhost save IMAGE -o STRIP`` does: the grid image and its sidecar back as a strip."""
-    _reelpack.save_image(_path(image), _path(strip))
+    with ends_cleanly():
+        _reelpack.save_image(_path(image), _path(strip))

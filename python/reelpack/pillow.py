@@ -31,6 +31,7 @@ import numpy
 from PIL import Image, ImageFile, ImageSequence
 
 import reelpack
+from reelpack._termination import ends_cleanly
 
 FORMAT = "REELPACK"
 EXTENSION = ".rpk"
@@ -149,7 +150,8 @@ def _write(im: Image.Image, fp: IO[bytes], filename: object, frames: numpy.ndarr
         # the one Pillow opened.
         reelpack.write(target, frames, leading_rows, layout)
         return
-    with tempfile.TemporaryDirectory() as folder:
+    # The folder goes too when SIGTERM or SIGHUP ends the process meanwhile.
+    with ends_cleanly(), tempfile.TemporaryDirectory() as folder:
         strip = os.path.join(folder, "strip" + EXTENSION)
         reelpack.write(strip, frames, leading_rows, layout)
         with open(strip, "rb") as written:
@@ -161,8 +163,26 @@ def _save(im: Image.Image, fp: IO[bytes], filename: object) -> None:
     _write(im, fp, filename, _frames_of([im.copy()]))
 
 
+def _refuse_own_strip(images: List[Image.Image], fp: IO[bytes], filename: object) -> None:
+    # Pillow empties the target before the plugin runs: a strip whose frames
+    # were still to be read from it has lost them, which this says plainly
+    # instead of a cut file's error.
+    target = _path_of(fp, filename)
+    if target is None:
+        return
+    for image in images:
+        source = getattr(image, "_strip", None)
+        if source is not None and os.path.exists(source) and os.path.samefile(source, target):
+            raise reelpack.ReelpackError(
+                f"cannot save {target}: it is the strip whose frames the save was to read, and Pillow empties "
+                f"its target before the plugin runs, so the strip is now empty; save under another name, "
+                f"then rename it over the strip")
+
+
 def _save_all(im: Image.Image, fp: IO[bytes], filename: object) -> None:
-    _write(im, fp, filename, _frames_of([im] + list(im.encoderinfo.get("append_images", []))))
+    images = [im] + list(im.encoderinfo.get("append_images", []))
+    _refuse_own_strip(images, fp, filename)
+    _write(im, fp, filename, _frames_of(images))
 
 
 Image.register_open(FORMAT, ReelpackImageFile, _accept)

@@ -80,3 +80,11 @@ def test_other_files_are_not_claimed(tmp_path, name):
     if name.startswith("image"):
         with Image.open(path) as im:
             assert im.format == {"png": "PNG", "jpg": "JPEG"}[name.rsplit(".", 1)[1]]
+
+
+def test_save_all_onto_the_strip_it_reads_says_what_happened(strip):
+    # Pillow empties the target before the plugin runs; the error says so
+    # rather than calling the strip cut.
+    with Image.open(strip) as im:
+        with pytest.raises(reelpack.ReelpackError, match="Pillow empties its target before the plugin runs"):
+            im.save(strip, save_all=True)

@@ -7,17 +7,22 @@
 type_of() { XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1"; }
 
 # Runs the thumbnailer file's Exec line for input $2, output $3 and size $4
-# as a thumbnailer does: %i, %o and %s replaced by the values quoted for the
-# shell, then split into words and run.
+# as a thumbnailer does: the line read as a key file's value, %i, %o and %s
+# replaced by the values quoted for the shell and %% by %, then split into
+# words as a shell would (whose double quotes GLib's parser follows) and run.
 run_thumbnailer() {
-  local exec quoted line
-  exec=$(sed -n 's/^Exec=//p' "$1")
-  [ -n "$exec" ] || fail "$1 has no Exec line"
-  line=${exec//%i/$(printf '%q' "$2")}
-  line=${line//%o/$(printf '%q' "$3")}
-  line=${line//%s/$4}
-  eval "quoted=($line)"
-  "${quoted[@]}" >/dev/null
+  local line words
+  line=$(python3 -c '
+import re, shlex, sys
+lines = [l for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if l.startswith("Exec=")]
+escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+value = re.sub(r"\\(.)", lambda m: escapes.get(m[1], m[0]), lines[0][len("Exec="):]) if lines else ""
+codes = {"i": shlex.quote(sys.argv[2]), "o": shlex.quote(sys.argv[3]), "s": sys.argv[4], "%": "%"}
+print(re.sub("%(.)", lambda m: codes[m[1]], value))
+' "$@")
+  [ -n "$line" ] || fail "$1 has no Exec line"
+  eval "words=($line)"
+  "${words[@]}" >/dev/null
 }
 
 # Width and height from a PNG's header, after checking it decodes to as many

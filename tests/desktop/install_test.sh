@@ -49,6 +49,24 @@ left=$(cd "$HOME" && find . -type f ! -path './.local/share/mime/*' -o -path './
   fail "beside other files the uninstall left: $left"
 [ "$(type_of "$T/strip.rpk")" != application/x-reelpack ] || fail "after the second uninstall a strip is still a strip"
 
+# A release in a folder whose name the thumbnailer's line must quote, as
+# a file manager reads it: a key file's value, then %-codes, then quotes.
+rm -rf "$HOME" && mkdir "$HOME"
+release="$T/rel ease \\ \" \` \$HOME %s"
+mkdir -p "$release/bin" "$release/lib/gimp/2.0/plug-ins" "$release/share/mime/packages" \
+  "$release/share/thumbnailers" "$release/share/reelpack"
+cp "$ROOT/build/linux/bin/reelhost" "$release/bin/"
+cp "$ROOT/build/linux/bin/file-reelpack" "$release/lib/gimp/2.0/plug-ins/"
+cp "$ROOT/desktop/reelpack-strip.xml" "$release/share/mime/packages/"
+cp "$ROOT/desktop/reelpack.thumbnailer" "$release/share/thumbnailers/"
+cp "$ROOT/scripts/install-gimp-plugin.sh" "$ROOT/scripts/install-packages.sh" "$release/share/reelpack/"
+"$release/share/reelpack/install-gimp-plugin.sh" > "$T/install.log" 2>&1 ||
+  { cat "$T/install.log" >&2; fail "the release's install failed"; }
+rm -f "$T/thumb.png"
+run_thumbnailer "$thumbnailer" "$T/strip.rpk" "$T/thumb.png" 16
+[ "$(png_size "$T/thumb.png")" = "16 x 8" ] || fail "the release's thumbnailer made $(png_size "$T/thumb.png")"
+"$release/share/reelpack/install-gimp-plugin.sh" --uninstall >/dev/null || fail "the release's uninstall failed"
+
 # GIMP itself finds the installed plug-in and its three procedures.
 rm -rf "$HOME" && mkdir "$HOME"
 "$ROOT/scripts/install-gimp-plugin.sh" >/dev/null 2>&1 || fail "the install for GIMP failed"

@@ -1,12 +1,15 @@
 // reelhost's files on either system: any name round-trips, two writers of one
-// target never share a temporary file, a device is written in place, and a
+// target never share a temporary file, a device is written in place and a
+// file that another run puts in place meanwhile is not taken for one, and a
 // full device, a named pipe and the system's texts are told in plain words.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -98,6 +101,34 @@ TEST(PendingFile, ADeviceIsWrittenInPlaceAndKept) {
     }
     EXPECT_NE(reelhost::fileKind(device), reelhost::FileKind::Missing);
     EXPECT_NE(reelhost::fileKind(device), reelhost::FileKind::Regular);
+}
+
+// Another run renames its file into place while this one looks at the name:
+// seen missing, then listed, it is a file all the same. Under wine the two
+// looks are far enough apart for the rename to fall between them.
+TEST(PendingFile, AFileRenamedIntoPlaceMeanwhileIsNoDevice) {
+    strip::TempFiles files;
+    constexpr int Rounds = 400;
+    std::vector<fs::path> ready, targets;
+    for (int i = 0; i < Rounds; ++i) {
+        ready.push_back(fs::u8path(files.path("ready")));
+        targets.push_back(fs::u8path(files.path("target")));
+        writeText(ready.back().u8string(), "new");
+    }
+    std::atomic<int> next{-1};
+    std::thread other([&] {
+        for (int i = 0; i < Rounds; ++i) {
+            while (next.load() < i) std::this_thread::yield();
+            fs::rename(ready[size_t(i)], targets[size_t(i)]);
+        }
+    });
+    int devices = 0;
+    for (int i = 0; i < Rounds; ++i) {
+        next.store(i);
+        devices += reelhost::writtenInPlace(targets[size_t(i)].u8string());
+    }
+    other.join();
+    EXPECT_EQ(devices, 0) << "of " << Rounds << " files renamed into place were taken for devices";
 }
 
 class FullDevice : public ::testing::TestWithParam<const char*> {};
