@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "document.h"
 #include "frame_feed.h"
 #include "host_error.h"
 #include "image_window.h"
@@ -96,10 +97,7 @@ SaveInput fromGrid(gint32 image, const std::vector<gint32>& layers, const std::o
     SaveInput input;
     input.grid = std::make_unique<LayerSource>(layer);
     const host::ImageShape shape = input.grid->shape();
-    // The host's image sizes are 16-bit: a larger canvas cannot be a strip's grid.
-    if (shape.cols > INT16_MAX || shape.rows > INT16_MAX)
-        throw host::HostError("the image is " + sizeText(shape.cols, shape.rows) + " pixels; the host holds at most " +
-                              sizeText(INT16_MAX, INT16_MAX));
+    host::checkImageSides("the image", shape.cols, shape.rows);
     input.doc.cols = int16_t(shape.cols);
     input.doc.rows = int16_t(shape.rows);
     if (record) {
