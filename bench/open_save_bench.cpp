@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "raw_file.h"
@@ -60,8 +61,8 @@ int main() {
         HostParams& p = h.params();
         p.colorMode = doc.colorMode; p.bitDepth = doc.bitDepth; p.planeCount = doc.planeCount;
         p.imageRows = doc.rows; p.imageCols = doc.cols;
-        p.documentInfo = h.newHandle(36);
-        std::copy(doc.documentInfo->begin(), doc.documentInfo->end(), static_cast<uint8_t*>(*p.documentInfo));
+        p.documentInfo = h.newHandle(sizeof(StripLayout));
+        std::memcpy(*p.documentInfo, &*doc.documentInfo, sizeof(StripLayout));
         for (int32_t s = SelSaveCheckPrepare; s <= SelWriteStart; ++s) h.call(s);
         while (h.params().pixelData && h.call(SelWriteContinue) == 0) {}
         h.call(SelWriteFinish);

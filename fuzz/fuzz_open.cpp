@@ -19,6 +19,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
+#include "layout_bytes.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -64,7 +65,7 @@ void checkDescription(const host::Document& doc, const strip::Trailer& t) {
         doc.cols != g.imageCols)
         fail("the image described is " + std::to_string(doc.cols) + " x " + std::to_string(doc.rows) +
              ", the grid of its trailer is " + std::to_string(g.imageCols) + " x " + std::to_string(g.imageRows));
-    require(doc.documentInfo == strip::layoutRecord(t, int16_t(g.rows), int16_t(g.columns)),
+    require(doc.documentInfo == openedLayout(t, int16_t(g.rows), int16_t(g.columns)),
             "the layout record differs from the trailer with its derived grid");
 }
 

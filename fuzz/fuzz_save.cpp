@@ -24,6 +24,7 @@
 #include "grid_cells.h"
 #include "host_checks.h"
 #include "invariant.h"
+#include "layout_bytes.h"
 #include "scratch_file.h"
 #include "strip_builder.h"
 #include "strip_record.h"
@@ -62,9 +63,10 @@ strip::Grid recordGrid(const strip::Trailer& t) {
     return g;
 }
 
-void checkSaved(const host::Document& doc, const std::string& path) {
+// record: the bytes of the document's layout record.
+void checkSaved(const host::Document& doc, const std::array<uint8_t, RecordBytes>& record, const std::string& path) {
     require(doc.documentInfo.has_value(), "a save succeeded for a document without a layout record");
-    const strip::Trailer t = trailerFromRecord(*doc.documentInfo);
+    const strip::Trailer t = trailerFromRecord(record);
     require(cellsSound(t) && t.gridColumns >= 1, "a save succeeded for a layout with no sound cells");
     const strip::Grid g = recordGrid(t);
     require(doc.colorMode == 3 && doc.bitDepth == 8 && doc.planeCount == 4 && doc.rows == g.imageRows &&
@@ -77,8 +79,8 @@ void checkSaved(const host::Document& doc, const std::string& path) {
     const int64_t length = t.frameCount * cellBytes + int64_t(t.frameWidth) * 64;
     if (file.size() != length)
         fail("the saved file holds " + std::to_string(file.size()) + " bytes instead of " + std::to_string(length));
-    const auto record = strip::encodeTrailer(t);
-    require(std::memcmp(file.head.data() + length - RecordBytes, record.data(), RecordBytes) == 0,
+    const auto trailer = strip::encodeTrailer(t);
+    require(std::memcmp(file.head.data() + length - RecordBytes, trailer.data(), RecordBytes) == 0,
             "the saved trailer record differs from the layout");
     std::vector<uint8_t> cell(static_cast<size_t>(cellBytes));
     for (int64_t k : sampleCells(t.frameCount, t.frameCount)) {
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.colorMode = image[2];
     doc.bitDepth = image[3];
     doc.planeCount = image[4];
-    if (!(flags & NoRecord)) doc.documentInfo = record;
+    if (!(flags & NoRecord)) doc.documentInfo = layoutOfBytes(record);
     if (doc.rows > 0 && doc.cols > 0 && doc.planeCount > 0) {
         const int64_t bytes = int64_t(doc.rows) * doc.cols * std::max<int16_t>(doc.planeCount, 4);
         if (bytes > MaxImageBytes) return 0;
@@ -133,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyFaultKnobs(in + KnobsOffset, h.faults);
     const int16_t result = h.save(doc, path);
     checkHostAfter(h);
-    if (result == 0) checkSaved(doc, path);
+    if (result == 0) checkSaved(doc, record, path);
     return 0;
 }

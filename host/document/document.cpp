@@ -1,7 +1,6 @@
 #include "document.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "record_plan.h"
 #include "reelpack/host_interface.h"
@@ -58,9 +57,7 @@ namespace {
 // open leaves the derived one, and a save hands back what the sidecar kept.
 StripPlan planOf(const Document& doc) {
     if (!doc.documentInfo) throw HostError("the document has no layout record to tell its grid rows");
-    StripLayout layout;
-    std::memcpy(&layout, doc.documentInfo->data(), sizeof layout);
-    return host::planOf(layout, false, "the layout record gives no grid rows");
+    return host::planOf(*doc.documentInfo, false, "the layout record gives no grid rows");
 }
 
 }  // namespace

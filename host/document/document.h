@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "image_rows.h"
 #include "reelpack/host_interface.h"
 
+// Two records are the same when every byte is: the record has no padding.
+inline bool operator==(const StripLayout& a, const StripLayout& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool operator!=(const StripLayout& a, const StripLayout& b) { return !(a == b); }
+
 namespace host {
 
 // The image and what the module left with it.
@@ -21,7 +26,7 @@ struct Document {
     int16_t colorMode = 3, bitDepth = 8, planeCount = 4;
     int16_t rows = 0, cols = 0;
     std::vector<uint8_t> pixels;            // rows x cols x planeCount bytes, interleaved (whole image only)
-    std::optional<std::array<uint8_t, 36>> documentInfo;  // the module's layout record
+    std::optional<StripLayout> documentInfo;              // the module's layout record
     std::optional<std::array<Fixed16, 2>> cellPitch;      // vertical, horizontal, as the module sent it
     Fixed16 resolutionH = 0, resolutionV = 0;
 };

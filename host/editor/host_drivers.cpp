@@ -19,10 +19,10 @@ void describeFromParams(const HostParams& p, Document& doc) {
     doc.resolutionV = p.resolutionV;
 }
 
-std::optional<std::array<uint8_t, 36>> recordOf(Handle handle) {
+std::optional<StripLayout> recordOf(Handle handle) {
     if (!handle) return std::nullopt;
-    std::array<uint8_t, 36> record;
-    std::memcpy(record.data(), *handle, record.size());
+    StripLayout record;
+    std::memcpy(&record, *handle, sizeof record);
     return record;
 }
 
@@ -113,8 +113,8 @@ int16_t Host::save(const Document& doc, ImageFeed& feed, const std::string& path
     params_->resolutionH = doc.resolutionH;
     params_->resolutionV = doc.resolutionV;
     if (doc.documentInfo) {
-        params_->documentInfo = newHandle(36);
-        std::memcpy(*params_->documentInfo, doc.documentInfo->data(), 36);
+        params_->documentInfo = newHandle(sizeof(StripLayout));
+        std::memcpy(*params_->documentInfo, &*doc.documentInfo, sizeof(StripLayout));
     }
     int16_t result = 0;
     for (int32_t selector = SelSaveCheckPrepare; result == 0 && selector < SelWriteStart; ++selector)

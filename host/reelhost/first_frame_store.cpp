@@ -2,13 +2,12 @@
 
 #include "cell_pieces.h"
 #include "host_error.h"
-#include "layout_fields.h"
 
 namespace reelhost {
 
 void FirstFrameStore::begin(const host::Document& doc) {
     if (!doc.documentInfo) throw host::HostError("the module described the image without its layout record");
-    frames_.emplace(decodeLayout(*doc.documentInfo), true, [this](int32_t) {
+    frames_.emplace(*doc.documentInfo, true, [this](int32_t) {
         created_ = true;
         return createImage_(frames_->frameShape());
     });

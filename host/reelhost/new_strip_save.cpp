@@ -4,18 +4,16 @@
 
 namespace reelhost {
 
-StripLayout saveNewStrip(host::Host& host, const LayoutRecord& record, const FrameFeed::OpenFrame& openFrame,
-                         bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, StripTarget& target,
-                         const std::string& strip) {
-    const StripLayout layout = decodeLayout(record);
+void saveNewStrip(host::Host& host, const StripLayout& layout, const FrameFeed::OpenFrame& openFrame,
+                  bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, StripTarget& target,
+                  const std::string& strip) {
     FrameFeed feed(layout, openFrame, framesHoldLeadingRows, leadingColour);
     host::Document doc;
     doc.cols = int16_t(feed.shape().cols);
     doc.rows = int16_t(feed.shape().rows);
-    doc.documentInfo = record;
+    doc.documentInfo = layout;
     requireSuccess(host.save(doc, feed, target.path()), host, feed.plan(), strip);
     target.commit();
-    return layout;
 }
 
 }  // namespace reelhost

@@ -8,17 +8,17 @@
 
 #include "frame_feed.h"
 #include "host.h"
-#include "layout_fields.h"
+#include "reelpack/host_interface.h"
 #include "strip_target.h"
 
 namespace reelhost {
 
-// Writes the strip of record (newStripLayout's) through the module's save,
+// Writes the strip of layout (newStripLayout's) through the module's save,
 // frame k's rows from openFrame(k), into target, which is committed only when
-// the module succeeded; returns the layout written. Throws host::HostError
-// with the module's result (strip names the target) otherwise.
-StripLayout saveNewStrip(host::Host& host, const LayoutRecord& record, const FrameFeed::OpenFrame& openFrame,
-                         bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, StripTarget& target,
-                         const std::string& strip);
+// the module succeeded. Throws host::HostError with the module's result
+// (strip names the target) otherwise.
+void saveNewStrip(host::Host& host, const StripLayout& layout, const FrameFeed::OpenFrame& openFrame,
+                  bool framesHoldLeadingRows, std::array<uint8_t, 4> leadingColour, StripTarget& target,
+                  const std::string& strip);
 
 }  // namespace reelhost

@@ -64,10 +64,12 @@ void checkFrameCount(int64_t frameCount) {
         throw host::HostError(host::refusalText(PlanLimit{RefusedManyFramesToWrite, "frameCount", frameCount, MaxWriteFrames}));
 }
 
-LayoutRecord newStripLayout(const NewStrip& s) {
+StripLayout newStripLayout(const NewStrip& s) {
     checkFrameCount(s.frameCount);
-    // Sizes the record's 16-bit fields cannot carry, told by the limit that
-    // they break in any case; the plan judges the rest.
+    // Sizes the record's 16-bit fields cannot carry never reach the plan
+    // whole: they are told here by the limit that they break in any case, in
+    // the plan's order (the cell before the image's sides); the plan judges
+    // the rest.
     const int64_t cellHeight = s.frameHeight + s.leadingRows;
     if (cellHeight > MaxGridImageRows)
         refuse(s, PlanLimit{RefusedTallCell, "cell height", cellHeight, MaxGridImageRows});
@@ -87,9 +89,7 @@ LayoutRecord newStripLayout(const NewStrip& s) {
     std::memcpy(layout.tailBytes, s.fields.tailBytes.data(), sizeof layout.tailBytes);
     deriveGrid(&layout);
     host::planOf(layout, true, stripOf(s) + " cannot be packed");
-    LayoutRecord record;
-    std::memcpy(record.data(), &layout, sizeof layout);
-    return record;
+    return layout;
 }
 
 }  // namespace reelhost

@@ -50,6 +50,6 @@ void checkFrameCount(int64_t frameCount);
 
 // Throws host::HostError with the first limit of the module's plan that the
 // strip breaks, in the plan's words.
-LayoutRecord newStripLayout(const NewStrip& strip);
+StripLayout newStripLayout(const NewStrip& strip);
 
 }  // namespace reelhost

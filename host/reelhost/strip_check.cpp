@@ -41,7 +41,7 @@ CheckedStrip checkStripFile(const std::string& path) {
     if (!readLast(file.get(), length, trailer))
         throw host::HostError("its trailer cannot be read: " + host::runtimeErrorText(errno));
 
-    StripLayout layout = decodeLayout(recordOfTrailer(trailer));
+    StripLayout layout = recordOfTrailer(trailer);
     deriveGrid(&layout);  // the grid an open lays out, whatever the trailer stored
     CheckedStrip checked{host::planOf(layout), {}};
     // Only a strip that could be written has a length the plan gives.
@@ -53,8 +53,8 @@ CheckedStrip checkStripFile(const std::string& path) {
     return checked;
 }
 
-StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source) {
-    return host::planOf(decodeLayout(record), true, source);
+StripPlan checkSaveRecord(const StripLayout& record, const std::string& source) {
+    return host::planOf(record, true, source);
 }
 
 }  // namespace reelhost

@@ -24,6 +24,6 @@ CheckedStrip checkStripFile(const std::string& path);
 // A record that a save hands to the module, from a sidecar (named source) or
 // built by the host: its magic, its grid and whether it can be written. Throws
 // host::HostError "source: reason".
-StripPlan checkSaveRecord(const LayoutRecord& record, const std::string& source);
+StripPlan checkSaveRecord(const StripLayout& record, const std::string& source);
 
 }  // namespace reelhost

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "document.h"
 #include "frame_feed.h"
 #include "host_error.h"
 #include "image_window.h"
 #include "layer_rows.h"
-#include "layout_fields.h"
 #include "module_text.h"
 #include "pack_layout.h"
 #include "pending_file.h"
@@ -64,9 +64,8 @@ struct SaveInput {
 };
 
 // The layers as the frames of the record, bottom first, each a whole cell.
-SaveInput fromFrames(const std::vector<gint32>& layers, const LayoutRecord& record, bool imagesHoldLeadingRows) {
+SaveInput fromFrames(const std::vector<gint32>& layers, const StripLayout& layout, bool imagesHoldLeadingRows) {
     SaveInput input;
-    const StripLayout layout = reelhost::decodeLayout(record);
     if (int64_t(layers.size()) != layout.frameCount)
         throw host::HostError("the image holds " + std::to_string(layers.size()) + " layers, but its strip has " +
                               std::to_string(layout.frameCount) + " frames: each frame is one layer");
@@ -77,14 +76,14 @@ SaveInput fromFrames(const std::vector<gint32>& layers, const LayoutRecord& reco
     input.plan = feed->plan();
     input.doc.cols = int16_t(feed->shape().cols);
     input.doc.rows = int16_t(feed->shape().rows);
-    input.doc.documentInfo = record;
+    input.doc.documentInfo = layout;
     input.feed = std::move(feed);
     return input;
 }
 
 // The image's one layer as the grid, which must cover the canvas: the module
 // compares the canvas with the record.
-SaveInput fromGrid(gint32 image, const std::vector<gint32>& layers, const std::optional<LayoutRecord>& record) {
+SaveInput fromGrid(gint32 image, const std::vector<gint32>& layers, const std::optional<StripLayout>& record) {
     if (layers.size() != 1)
         throw host::HostError("a grid image is one layer, and this one holds " + std::to_string(layers.size()) +
                               ": merge them (Image > Merge Visible Layers) before the export");
@@ -98,10 +97,7 @@ SaveInput fromGrid(gint32 image, const std::vector<gint32>& layers, const std::o
     SaveInput input;
     input.grid = std::make_unique<LayerSource>(layer);
     const host::ImageShape shape = input.grid->shape();
-    // The host's image sizes are 16-bit: a larger canvas cannot be a strip's grid.
-    if (shape.cols > INT16_MAX || shape.rows > INT16_MAX)
-        throw host::HostError("the image is " + sizeText(shape.cols, shape.rows) + " pixels; the host holds at most " +
-                              sizeText(INT16_MAX, INT16_MAX));
+    host::checkImageSides("the image", shape.cols, shape.rows);
     input.doc.cols = int16_t(shape.cols);
     input.doc.rows = int16_t(shape.rows);
     if (record) {
@@ -127,7 +123,7 @@ SaveInput fromNewFrames(const std::vector<gint32>& layers) {
 SaveInput saveInput(gint32 image) {
     const std::vector<gint32> layers = layersBottomFirst(image);
     if (layers.empty()) throw host::HostError("the image has no layers");
-    const std::optional<LayoutRecord> record = layoutOf(image);
+    const std::optional<StripLayout> record = layoutOf(image);
     if (record && holdsFrames(image)) {
         reelhost::checkSaveRecord(*record, std::string("the image's parasite ") + LayoutParasite);
         return fromFrames(layers, *record, true);

@@ -10,8 +10,7 @@
 
 namespace gimpplugin {
 
-static_assert(sizeof(LayoutRecord) == 36 && std::is_trivially_copyable_v<LayoutRecord>,
-              "the parasite holds the record's 36 bytes as they are");
+static_assert(std::is_trivially_copyable_v<StripLayout>, "the parasite holds the record's bytes as they are");
 
 namespace {
 
@@ -27,16 +26,16 @@ void attach(gint32 image, const char* name, const void* data, size_t size) {
 
 }  // namespace
 
-void attachLayout(gint32 image, const LayoutRecord& record, bool holdsFrames) {
+void attachLayout(gint32 image, const StripLayout& record, bool holdsFrames) {
     attach(image, LayoutParasite, &record, sizeof record);
     if (holdsFrames) attach(image, FramesParasite, FramesNote, sizeof FramesNote - 1);
 }
 
-std::optional<LayoutRecord> layoutOf(gint32 image) {
+std::optional<StripLayout> layoutOf(gint32 image) {
     GimpParasite* parasite = gimp_image_get_parasite(image, LayoutParasite);
     if (!parasite) return std::nullopt;
     const glong size = gimp_parasite_data_size(parasite);
-    LayoutRecord record;
+    StripLayout record;
     if (size == glong(sizeof record)) std::memcpy(&record, gimp_parasite_data(parasite), sizeof record);
     gimp_parasite_free(parasite);
     if (size != glong(sizeof record))

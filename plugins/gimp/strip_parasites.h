@@ -7,19 +7,16 @@
 
 #include <optional>
 
-#include "document.h"
+#include "reelpack/host_interface.h"
 
 namespace gimpplugin {
-
-// The record as the host keeps it with a document.
-using LayoutRecord = decltype(host::Document::documentInfo)::value_type;
 
 constexpr const char* LayoutParasite = "reelpack-layout";
 constexpr const char* FramesParasite = "reelpack-frames";
 
-void attachLayout(gint32 image, const LayoutRecord& record, bool holdsFrames);
+void attachLayout(gint32 image, const StripLayout& record, bool holdsFrames);
 // The image's record; throws host::HostError when the parasite is not one.
-std::optional<LayoutRecord> layoutOf(gint32 image);
+std::optional<StripLayout> layoutOf(gint32 image);
 bool holdsFrames(gint32 image);
 
 }  // namespace gimpplugin

@@ -15,7 +15,6 @@
 
 namespace py = pybind11;
 using reelpy::Description;
-using reelpy::LayoutRecord;
 
 namespace {
 
@@ -39,24 +38,25 @@ void warnOf(const Description& described) {
         throw py::error_already_set();
 }
 
-py::bytes recordBytes(const LayoutRecord& record) {
-    return py::bytes(reinterpret_cast<const char*>(record.data()), record.size());
+// Python holds the record as its bytes, in the host's byte order.
+py::bytes recordBytes(const StripLayout& record) {
+    return py::bytes(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-LayoutRecord recordOf(const py::bytes& bytes) {
+StripLayout recordOf(const py::bytes& bytes) {
     const std::string text = bytes;
-    LayoutRecord record{};
-    if (text.size() != record.size())
+    StripLayout record{};
+    if (text.size() != sizeof record)
         throw host::HostError("the layout record is " + std::to_string(text.size()) + " bytes, not " +
-                              std::to_string(record.size()));
-    std::memcpy(record.data(), text.data(), record.size());
+                              std::to_string(sizeof record));
+    std::memcpy(&record, text.data(), sizeof record);
     return record;
 }
 
 // What info() gives, in the order of reelpack.StripInfo's fields.
 py::tuple infoOf(const Description& d) {
     return py::make_tuple(d.layout.frameCount, d.layout.frameWidth, d.layout.frameHeight, d.layout.leadingRows,
-                          d.plan.gridRows, d.plan.gridColumns, recordBytes(d.record));
+                          d.plan.gridRows, d.plan.gridColumns, recordBytes(d.layout));
 }
 
 Description described(host::Host& host, const std::string& strip) {
@@ -148,13 +148,13 @@ PYBIND11_MODULE(_reelpack, m) {
                 py::gil_scoped_release unlocked;
                 reelpy::readGrid(host, strip, d, image);
             }
-            return py::make_tuple(grid, recordBytes(d.record));
+            return py::make_tuple(grid, recordBytes(d.layout));
         });
     });
     m.def("write", [](const std::string& strip, Frames frames, std::optional<int32_t> leadingRows,
                       std::optional<py::bytes> layout, py::object progress) {
         reelpy::withHost("cannot pack " + strip, progress, [&](host::Host& host) {
-            std::optional<LayoutRecord> record;
+            std::optional<StripLayout> record;
             if (layout) record = recordOf(*layout);
             const reelpy::Cells cells{frames.shape(0), frames.shape(1), frames.shape(2), frames.data()};
             py::gil_scoped_release unlocked;
@@ -164,7 +164,7 @@ PYBIND11_MODULE(_reelpack, m) {
        py::arg("progress"));
     m.def("write_grid", [](const std::string& strip, Frames grid, py::bytes layout, py::object progress) {
         reelpy::withHost("cannot save " + strip, progress, [&](host::Host& host) {
-            const LayoutRecord record = recordOf(layout);
+            const StripLayout record = recordOf(layout);
             const uint8_t* image = grid.data();
             const int64_t rows = grid.shape(0), cols = grid.shape(1);
             py::gil_scoped_release unlocked;

@@ -37,7 +37,7 @@ Description describe(host::Host& host, const std::string& strip) {
     const CheckedStrip checked = checkStripToOpen(strip, warnings);
     host::Document doc;
     const StripLayout layout = requireOpened(host.describe(strip, doc), host, checked, strip, doc);
-    return Description{*doc.documentInfo, layout, checked.plan, checked.warning};
+    return Description{layout, checked.plan, checked.warning};
 }
 
 void readFrames(host::Host& host, const std::string& strip, const Description& described, uint8_t* cells) {
@@ -58,10 +58,10 @@ void readGrid(host::Host& host, const std::string& strip, const Description& des
 }
 
 void writeFrames(host::Host& host, const std::string& strip, const Cells& cells, std::optional<int32_t> leadingRows,
-                 const std::optional<LayoutRecord>& record) {
+                 const std::optional<StripLayout>& record) {
     checkFrameCount(cells.count);
     host::checkImageSides("each frame", cells.cols, cells.rows);
-    const StripLayout given = decodeLayout(record ? *record : LayoutRecord{});
+    const StripLayout given = record ? *record : StripLayout{};
     NewStrip s;
     s.frameCount = cells.count;
     s.frameWidth = cells.cols;
@@ -78,7 +78,7 @@ void writeFrames(host::Host& host, const std::string& strip, const Cells& cells,
 }
 
 void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int64_t rows, int64_t cols,
-               const LayoutRecord& record) {
+               const StripLayout& record) {
     host::checkImageSides("the grid", cols, rows);
     const StripPlan plan = checkSaveRecord(record, "the layout record");
     host::Document doc;

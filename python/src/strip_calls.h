@@ -9,17 +9,13 @@
 #include <string>
 
 #include "host.h"
-#include "layout_fields.h"
 #include "reelpack/host_interface.h"
 
 namespace reelpy {
 
-using reelhost::LayoutRecord;
-
 // A strip as an open describes it, before its pixels.
 struct Description {
-    LayoutRecord record{};
-    StripLayout layout{};
+    StripLayout layout{};  // the layout record the module left
     StripPlan plan{};
     std::optional<std::string> warning;  // reelhost's warning: the file's length differs from the layout
 };
@@ -44,12 +40,12 @@ struct Cells {
 // leadingRows of each cell's rows are its leading rows (by default the
 // record's, or none), and the record's uninterpreted fields are kept.
 void writeFrames(host::Host& host, const std::string& strip, const Cells& cells, std::optional<int32_t> leadingRows,
-                 const std::optional<LayoutRecord>& record);
+                 const std::optional<StripLayout>& record);
 
 // The grid image, rows x cols pixels, saved with its layout record as
 // `reelhost save` saves a grid image and its sidecar.
 void writeGrid(host::Host& host, const std::string& strip, const uint8_t* image, int64_t rows, int64_t cols,
-               const LayoutRecord& record);
+               const StripLayout& record);
 
 // What `reelhost open STRIP -o IMAGE` and `reelhost save IMAGE -o STRIP` do.
 void openImage(host::Host& host, const std::string& strip, const std::string& image);

@@ -2,6 +2,7 @@
 // the same bytes in both directions, each grid row in one call.
 #include <gtest/gtest.h>
 
+#include "layout_bytes.h"
 #include "memory_rows.h"
 #include "strip_builder.h"
 #include "test_host.h"
@@ -183,7 +184,7 @@ TEST(HostStops, AnImageTooLargeForTheWholeStoreIsRefusedBeforeAnyPiece) {
     host::Document doc;
     doc.cols = 32767;
     doc.rows = 30000;
-    doc.documentInfo = strip::layoutRecord(strip::trailer(1, 32767, 15000), 2, 1);
+    doc.documentInfo = openedLayout(strip::trailer(1, 32767, 15000), 2, 1);
     // A 64-bit process may hold it: only the spill is checked there.
     if (sizeof(void*) == 4) {
         host::WholeImage whole(doc);

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "layout_bytes.h"
 #include "memory_rows.h"
 #include "pieces.h"
 #include "strip_builder.h"
@@ -16,7 +17,7 @@ host::Document smallGrid() {
     host::Document doc;
     doc.cols = 2;
     doc.rows = 12;
-    doc.documentInfo = strip::layoutRecord(strip::trailer(3, 2, 3, 1), 3, 1);
+    doc.documentInfo = openedLayout(strip::trailer(3, 2, 3, 1), 3, 1);
     return doc;
 }
 
@@ -191,7 +192,7 @@ TEST(WindowStore, RefusesALayoutWithoutGridRows) {
     host::WindowStore store(sink);
     doc.documentInfo.reset();
     EXPECT_THROW(store.begin(doc), host::HostError);
-    doc.documentInfo = strip::layoutRecord(strip::trailer(3, 2, 0, 0), 3, 1);
+    doc.documentInfo = openedLayout(strip::trailer(3, 2, 0, 0), 3, 1);
     EXPECT_THROW(store.begin(doc), host::HostError);
 }
 

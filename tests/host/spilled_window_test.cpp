@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "layout_bytes.h"
 #include "memory_rows.h"
 #include "pieces.h"
 #include "strip_builder.h"
@@ -140,7 +141,7 @@ host::Document pieceGrid() {
     host::Document doc;
     doc.cols = 16;
     doc.rows = 8;
-    doc.documentInfo = strip::layoutRecord(strip::trailer(4, 3, 4), 2, 2);
+    doc.documentInfo = openedLayout(strip::trailer(4, 3, 4), 2, 2);
     return doc;
 }
 

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "host_steps.h"
+#include "layout_bytes.h"
 #include "strip_builder.h"
 
 namespace saving {
@@ -36,9 +36,9 @@ inline Layout derivedLayout(const strip::Trailer& t) {
 }
 
 // The record a host holds for t with that grid.
-inline std::array<uint8_t, 36> recordOf(const strip::Trailer& t, const Layout& l) {
-    std::array<uint8_t, 36> r = strip::layoutRecord(t, l.rows, l.columns);
-    std::memcpy(&r[20], &l.gap, 2);
+inline StripLayout recordOf(const strip::Trailer& t, const Layout& l) {
+    StripLayout r = openedLayout(t, l.rows, l.columns);
+    r.columnGap = l.gap;
     return r;
 }
 

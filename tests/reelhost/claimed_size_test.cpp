@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "layout_bytes.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 
@@ -56,7 +57,7 @@ std::vector<std::string> imageWithoutPixels(strip::TempFiles& files, bool interl
     std::ofstream(image, std::ios::binary) << png;
     const std::string sidecar = reelhost::defaultSidecarPath(image);
     files.made.push_back(sidecar);
-    reelhost::saveSidecar(sidecar, sidecar, {strip::layoutRecord(strip::savedTrailer(1, 8000, 16383), 1, 1), {}});
+    reelhost::saveSidecar(sidecar, sidecar, {openedLayout(strip::savedTrailer(1, 8000, 16383), 1, 1), {}});
     return {"save", image, "-o", files.path("never.rpk")};
 }
 

@@ -20,6 +20,7 @@
 #include "host_error.h"
 #include "hostkit_test_hooks.h"
 #include "image_file_support.h"
+#include "layout_bytes.h"
 #include "program_kind.h"
 #include "sidecar.h"
 #include "strip_builder.h"
@@ -100,7 +101,7 @@ TEST_P(Commands, OpenWritesTheGridImageByteForByteAndItsLayout) {
 
         std::optional<reelhost::DocumentData> data = reelhost::loadSidecar(reelhost::defaultSidecarPath(gridImage));
         ASSERT_TRUE(data) << describe(t);
-        EXPECT_EQ(data->documentInfo, strip::layoutRecord(t, int16_t(grid.rows), int16_t(grid.columns)));
+        EXPECT_EQ(data->documentInfo, openedLayout(t, int16_t(grid.rows), int16_t(grid.columns)));
         EXPECT_TRUE(leftovers(gridImage).empty());
     }
 }
@@ -149,8 +150,8 @@ TEST_P(Commands, AnEditedGridIsSavedAndOpensByTheDerivedOneAgain) {
 
     const std::string sidecar = reelhost::defaultSidecarPath(gridImage);
     reelhost::DocumentData data = *reelhost::loadSidecar(sidecar);
-    std::memcpy(&data.documentInfo[22], &rows, 2);
-    std::memcpy(&data.documentInfo[24], &columns, 2);
+    data.documentInfo.gridRows = rows;
+    data.documentInfo.gridColumns = columns;
     {
         std::ofstream file(sidecar);
         reelhost::writeSidecar(file, data);

@@ -8,14 +8,14 @@
 
 #include "frame_feed.h"
 #include "frame_store.h"
-#include "layout_fields.h"
+#include "layout_bytes.h"
 #include "strip_builder.h"
 #include "test_host.h"
 
 namespace {
 
 StripLayout layoutOf(const strip::Trailer& t) {
-    return reelhost::decodeLayout(strip::layoutRecord(t, t.gridRows, t.gridColumns));
+    return openedLayout(t, t.gridRows, t.gridColumns);
 }
 
 // Frame k's image: its cell from the top, or without the leading rows.
@@ -140,7 +140,7 @@ TEST_P(FrameCells, ASaveTakesEachCellFromItsFrameOneImageAtATime) {
         host::Document doc;
         doc.cols = int16_t(feed.shape().cols);
         doc.rows = int16_t(feed.shape().rows);
-        doc.documentInfo = strip::layoutRecord(t, t.gridRows, t.gridColumns);
+        doc.documentInfo = openedLayout(t, t.gridRows, t.gridColumns);
         ASSERT_EQ(host.save(doc, feed, saved), 0);
 
         std::vector<uint8_t> expected = strip::readFile(original);

@@ -20,6 +20,7 @@
 
 #include "command_failure.h"
 #include "commands.h"
+#include "layout_bytes.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 #include "test_host.h"
@@ -143,7 +144,7 @@ TEST_P(StreamRoundTrip, FramesWriteEachCellAsAnImageAndPackGivesTheStripBack) {
     EXPECT_EQ(out.str(), "") << "standard output carries the frames alone";
 
     const strip::Grid grid = strip::expectedGrid(t);
-    reelhost::saveSidecar(fields, fields, {strip::layoutRecord(t, int16_t(grid.rows), int16_t(grid.columns)), {}});
+    reelhost::saveSidecar(fields, fields, {openedLayout(t, int16_t(grid.rows), int16_t(grid.columns)), {}});
     reelhost::PackRequest request;
     request.strip = files.path("copy.rpk");
     request.fieldsFile = fields;

@@ -1,26 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 #include <sstream>
 
 #include "host_error.h"
+#include "layout_bytes.h"
 #include "sidecar.h"
 #include "strip_builder.h"
 
 using reelhost::DocumentData;
-using reelhost::LayoutRecord;
+using RecordBytes = std::array<uint8_t, sizeof(StripLayout)>;
 
 namespace {
 
 DocumentData withBytes(uint8_t fill) {
+    RecordBytes bytes;
+    bytes.fill(fill);
     DocumentData data;
-    data.documentInfo.fill(fill);
+    data.documentInfo = layoutOfBytes(bytes);
     return data;
 }
 
 DocumentData sampleData() {
     DocumentData data;
-    data.documentInfo = strip::layoutRecord(strip::trailer(300, 320, 240), 100, 3);
+    data.documentInfo = openedLayout(strip::trailer(300, 320, 240), 100, 3);
     data.cellPitch = {{240 << 16, 330 << 16}};
     return data;
 }
@@ -40,8 +44,10 @@ DocumentData parsed(const std::string& text) {
 
 // Every bit of every field must survive, sign bits and the bytes no one interprets included.
 TEST(Sidecar, EveryRecordAndPitchRoundTrips) {
+    RecordBytes countingBytes;
+    std::iota(countingBytes.begin(), countingBytes.end(), uint8_t(0x80));
     DocumentData counting;
-    std::iota(counting.documentInfo.begin(), counting.documentInfo.end(), uint8_t(0x80));
+    counting.documentInfo = layoutOfBytes(countingBytes);
     DocumentData extremePitch = withBytes(0x7F);
     extremePitch.cellPitch = {{INT32_MIN, -1}};
     DocumentData zeroPitch = withBytes(0x00);

@@ -43,8 +43,8 @@ void Session::beginSave(const host::Document& doc) {
     p.imageRows = doc.rows;
     p.imageCols = doc.cols;
     if (doc.documentInfo) {
-        p.documentInfo = h.newHandle(36);
-        std::memcpy(*p.documentInfo, doc.documentInfo->data(), 36);
+        p.documentInfo = h.newHandle(sizeof(StripLayout));
+        std::memcpy(*p.documentInfo, &*doc.documentInfo, sizeof(StripLayout));
     }
 }
 
@@ -86,7 +86,7 @@ HostActivity Session::activity() const {
 
 std::vector<uint8_t> Session::record() {
     const uint8_t* r = static_cast<const uint8_t*>(*h.params().documentInfo);
-    return std::vector<uint8_t>(r, r + 36);
+    return std::vector<uint8_t>(r, r + sizeof(StripLayout));
 }
 
 std::vector<uint8_t> Session::pixels(size_t count) {

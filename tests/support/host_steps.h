@@ -84,7 +84,7 @@ struct Session {
 
     Snapshot snap();
     HostActivity activity() const;
-    std::vector<uint8_t> record();  // the 36 bytes documentInfo holds
+    std::vector<uint8_t> record();  // the bytes documentInfo holds
     std::vector<uint8_t> pixels(size_t count);
 };
 
@@ -94,6 +94,11 @@ void expectRefused(Session& s, int32_t selector, const std::string& what);
 template <size_t N>
 std::vector<uint8_t> vec(const std::array<uint8_t, N>& a) {
     return std::vector<uint8_t>(a.begin(), a.end());
+}
+// The record's bytes, to set beside the bytes a module left in a handle.
+inline std::vector<uint8_t> vec(const StripLayout& layout) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&layout);
+    return std::vector<uint8_t>(bytes, bytes + sizeof layout);
 }
 
 }  // namespace steps

@@ -33,7 +33,7 @@ const LayoutField& fieldNamed(const std::string& name) {
 }
 
 // Stores the option's text into the field of record; the option names the error.
-void parseOption(const std::string& option, const std::string& text, const char* field, LayoutRecord& record) {
+void parseOption(const std::string& option, const std::string& text, const char* field, StripLayout& record) {
     try {
         parseField(text, fieldNamed(field), record);
     } catch (const std::invalid_argument& e) {
@@ -122,12 +122,12 @@ Frames streamFrames(std::FILE* in, const StreamedFrames::CheckCount& check, cons
 
 void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, std::ostream& err) {
     const std::optional<DocumentData> fields = loadFields(request.fieldsFile);
-    LayoutRecord given = fields ? fields->documentInfo : LayoutRecord{};
+    StripLayout given = fields ? fields->documentInfo : StripLayout{};
     if (!request.formatWord.empty()) parseOption("--format-word", request.formatWord, "formatWord", given);
     if (!request.opaqueShort.empty()) parseOption("--opaque", request.opaqueShort, "opaqueShort", given);
     if (!request.tailBytes.empty())
         parseOption("--tail", hexPairs("--tail", request.tailBytes, 10), "tailBytes", given);
-    const PackFields packFields{decodeLayout(given), fields.has_value(), request.leadingRows};
+    const PackFields packFields{given, fields.has_value(), request.leadingRows};
     const std::array<uint8_t, 4> colour = leadingColour(request.leadingColour);
     const Frames frames =
         readsStandardInput(request.images)
@@ -144,10 +144,9 @@ void packStrip(host::Host& host, const PackRequest& request, std::ostream& out, 
     for (const auto& [kind, first] : frames.conversions)
         notes << "note: " << first << " holds " << kind << ", as may others; converted to 8-bit RGBA\n";
     const bool imagesHoldLeadingRows = framesAreWholeCells(packFields, frames.shape);
-    const LayoutRecord record = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
+    const StripLayout layout = newStripLayout(newStripOf(packFields, frames.count, frames.shape));
     StripTarget target(request.strip, request.standardOutput);
-    const StripLayout layout =
-        saveNewStrip(host, record, frames.open, imagesHoldLeadingRows, colour, target, request.strip);
+    saveNewStrip(host, layout, frames.open, imagesHoldLeadingRows, colour, target, request.strip);
     if (target.toStandardOutput()) return;
     out << "wrote " << printable(request.strip) << ": " << layout.frameCount << " frames of " << layout.frameWidth << " x "
         << layout.frameHeight;

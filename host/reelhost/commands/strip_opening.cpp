@@ -17,7 +17,7 @@ StripLayout requireOpened(int16_t result, const host::Host& host, const CheckedS
                           const std::string& strip, const host::Document& doc) {
     requireSuccess(result, host, checked.plan, strip);
     if (!doc.documentInfo) throw host::HostError("the module left no layout record");
-    return decodeLayout(*doc.documentInfo);
+    return *doc.documentInfo;
 }
 
 }  // namespace reelhost

@@ -21,15 +21,19 @@ const std::array<LayoutField, 11> LayoutFields = {
 
 namespace {
 
+// The record's bytes, as the host keeps them.
+const uint8_t* bytesOf(const StripLayout& record) { return reinterpret_cast<const uint8_t*>(&record); }
+uint8_t* bytesOf(StripLayout& record) { return reinterpret_cast<uint8_t*>(&record); }
+
 // Numeric fields are 2 or 4 bytes in the host's (little-endian) order.
-uint32_t loadUnsigned(const LayoutRecord& record, const LayoutField& field) {
+uint32_t loadUnsigned(const StripLayout& record, const LayoutField& field) {
     uint32_t value = 0;
-    for (size_t i = field.size; i-- > 0;) value = value << 8 | record[field.offset + i];
+    for (size_t i = field.size; i-- > 0;) value = value << 8 | bytesOf(record)[field.offset + i];
     return value;
 }
 
-void storeUnsigned(LayoutRecord& record, const LayoutField& field, uint32_t value) {
-    for (size_t i = 0; i < field.size; ++i) record[field.offset + i] = uint8_t(value >> (8 * i));
+void storeUnsigned(StripLayout& record, const LayoutField& field, uint32_t value) {
+    for (size_t i = 0; i < field.size; ++i) bytesOf(record)[field.offset + i] = uint8_t(value >> (8 * i));
 }
 
 bool isHexDigits(const std::string& text) {
@@ -47,7 +51,7 @@ int32_t parseSignedNumber(const std::string& text, size_t size) {
     return int32_t(value);
 }
 
-void parseBytes(const std::string& text, const LayoutField& field, LayoutRecord& record) {
+void parseBytes(const std::string& text, const LayoutField& field, StripLayout& record) {
     std::istringstream in(text);
     std::vector<std::string> pairs;
     for (std::string token; in >> token;) pairs.push_back(token);
@@ -55,7 +59,7 @@ void parseBytes(const std::string& text, const LayoutField& field, LayoutRecord&
         throw std::invalid_argument("expected " + std::to_string(field.size) + " hex pairs");
     for (size_t i = 0; i < pairs.size(); ++i) {
         if (pairs[i].size() != 2 || !isHexDigits(pairs[i])) throw std::invalid_argument("'" + pairs[i] + "' is not a hex pair");
-        record[field.offset + i] = uint8_t(std::stoul(pairs[i], nullptr, 16));
+        bytesOf(record)[field.offset + i] = uint8_t(std::stoul(pairs[i], nullptr, 16));
     }
 }
 
@@ -73,7 +77,7 @@ uint32_t parseHex(const std::string& text, size_t bytes) {
     return uint32_t(std::stoul(text.substr(2), nullptr, 16));
 }
 
-std::string formatField(const LayoutRecord& record, const LayoutField& field) {
+std::string formatField(const StripLayout& record, const LayoutField& field) {
     std::ostringstream out;
     uint32_t value = field.kind == LayoutField::Bytes ? 0 : loadUnsigned(record, field);
     switch (field.kind) {
@@ -85,13 +89,13 @@ std::string formatField(const LayoutRecord& record, const LayoutField& field) {
         break;
     case LayoutField::Bytes:
         out << std::uppercase << std::hex << std::setfill('0');
-        for (size_t i = 0; i < field.size; ++i) out << (i ? " " : "") << std::setw(2) << int(record[field.offset + i]);
+        for (size_t i = 0; i < field.size; ++i) out << (i ? " " : "") << std::setw(2) << int(bytesOf(record)[field.offset + i]);
         break;
     }
     return out.str();
 }
 
-void parseField(const std::string& text, const LayoutField& field, LayoutRecord& record) {
+void parseField(const std::string& text, const LayoutField& field, StripLayout& record) {
     switch (field.kind) {
     case LayoutField::Signed:
         storeUnsigned(record, field, uint32_t(parseSignedNumber(text, field.size)));
@@ -105,16 +109,16 @@ void parseField(const std::string& text, const LayoutField& field, LayoutRecord&
     }
 }
 
-void writeLayoutLines(std::ostream& out, const LayoutRecord& record, const std::string& indent) {
+void writeLayoutLines(std::ostream& out, const StripLayout& record, const std::string& indent) {
     for (const LayoutField& field : LayoutFields)
         out << indent << std::left << std::setw(11) << field.name << " = " << formatField(record, field) << "\n";
 }
 
-LayoutRecord recordOfTrailer(const uint8_t* trailer) {
-    LayoutRecord record{};
+StripLayout recordOfTrailer(const uint8_t* trailer) {
+    StripLayout record{};
     for (const LayoutField& field : LayoutFields) {
         if (field.kind == LayoutField::Bytes) {
-            std::memcpy(record.data() + field.offset, trailer + field.offset, field.size);
+            std::memcpy(bytesOf(record) + field.offset, trailer + field.offset, field.size);
             continue;
         }
         uint32_t value = 0;  // big-endian in the file
@@ -122,12 +126,6 @@ LayoutRecord recordOfTrailer(const uint8_t* trailer) {
         storeUnsigned(record, field, value);
     }
     return record;
-}
-
-StripLayout decodeLayout(const LayoutRecord& record) {
-    StripLayout layout;
-    std::memcpy(&layout, record.data(), sizeof layout);
-    return layout;
 }
 
 }  // namespace reelhost

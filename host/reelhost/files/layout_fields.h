@@ -12,8 +12,6 @@
 
 namespace reelhost {
 
-using LayoutRecord = std::array<uint8_t, 36>;  // native byte order, as the host keeps it
-
 struct LayoutField {
     enum Kind { Signed, Hex, Bytes };
     const char* name;
@@ -30,17 +28,15 @@ std::string formatHex(uint32_t value, size_t bytes);
 uint32_t parseHex(const std::string& text, size_t bytes);
 
 // Signed fields in decimal, Hex fields as 0x and every digit, Bytes as hex pairs.
-std::string formatField(const LayoutRecord& record, const LayoutField& field);
+std::string formatField(const StripLayout& record, const LayoutField& field);
 
 // Stores text into the field; throws std::invalid_argument with the reason.
-void parseField(const std::string& text, const LayoutField& field, LayoutRecord& record);
+void parseField(const std::string& text, const LayoutField& field, StripLayout& record);
 
-void writeLayoutLines(std::ostream& out, const LayoutRecord& record, const std::string& indent = "");
-
-StripLayout decodeLayout(const LayoutRecord& record);
+void writeLayoutLines(std::ostream& out, const StripLayout& record, const std::string& indent = "");
 
 // The record of a file's 36-byte trailer, whose numbers are big-endian; the
 // tail bytes are copied as they are.
-LayoutRecord recordOfTrailer(const uint8_t* trailer);
+StripLayout recordOfTrailer(const uint8_t* trailer);
 
 }  // namespace reelhost

@@ -9,13 +9,14 @@
 #include <ostream>
 #include <string>
 
+#include "document.h"
 #include "layout_fields.h"
 #include "reelpack/host_interface.h"
 
 namespace reelhost {
 
 struct DocumentData {
-    LayoutRecord documentInfo{};
+    StripLayout documentInfo{};
     std::optional<std::array<Fixed16, 2>> cellPitch;  // vertical, horizontal; absent when none was exchanged
 
     bool operator==(const DocumentData& other) const {
